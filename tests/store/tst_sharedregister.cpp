@@ -478,6 +478,39 @@ private slots:
         QCOMPARE(f.ownerValue(QStringLiteral("SELECT cs FROM skr WHERE skrmc = '两人同时新增'")).toInt(), 1);
     }
 
+    // A password anywhere in a connection is refused before it is shown or sent: the terminal
+    // commands never print it, and say where a password goes instead.
+    void aPasswordInTheConnectionIsNeverShown_data()
+    {
+        QTest::addColumn<QString>("connection"); // %1: the tests' server
+        QTest::newRow("sslpassword") << "host=%1 dbname=qm_nothing sslpassword=secret";
+        QTest::newRow("a key in capitals") << "host=%1 dbname=qm_nothing PassWord=secret";
+        QTest::newRow("a URI in dbname") << "host=%1 dbname='postgresql:///qm_nothing?password=secret'";
+        QTest::newRow("a URI in dbname, percent-encoded")
+            << "host=%1 dbname=postgresql:///qm_nothing?pass%77ord=secret";
+        QTest::newRow("a URI with user and password") << "postgresql://wang:secret@localhost/qm_nothing";
+    }
+
+    void aPasswordInTheConnectionIsNeverShown()
+    {
+        QFETCH(QString, connection);
+        connection.replace(QStringLiteral("%1"), qEnvironmentVariable("QUILLMATE_PG_HOST"));
+        QVERIFY2(ConnectionProblem(connection).contains(QStringLiteral("~/.pgpass")),
+                 qPrintable(ConnectionProblem(connection)));
+        QTemporaryDir data;
+        for (const char* command : {"--init-shared", "--migrate-to"}) {
+            QProcess p;
+            p.start(QStringLiteral(QUILLMATE_PROGRAM),
+                    {QString::fromLatin1(command), connection, QStringLiteral("--data"), data.path()});
+            QVERIFY(p.waitForFinished(60000));
+            const QString out = QString::fromUtf8(p.readAllStandardOutput()) +
+                                QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(p.exitCode() != 0, qPrintable(out));
+            QVERIFY2(out.contains(QStringLiteral("~/.pgpass")), qPrintable(out));
+            QVERIFY2(!out.contains(QLatin1String("secret")), qPrintable(out));
+        }
+    }
+
     void aLargeLocalRegisterMovesInWhole()
     {
         SharedRegisterFixture f;
