@@ -26,10 +26,12 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,13 +145,18 @@ private slots:
         };
         const QList<Attempt> attempts = {
             {"SELECT count(*) FROM zp", true},
-            {"INSERT INTO skr (skrmc) VALUES ('乙')", print},
-            {"UPDATE skr SET cs = cs + 1", print},
-            {"INSERT INTO zp (ph, skr, je) VALUES ('10000002', '乙', '1.00')", print},
-            {"INSERT INTO zpls (zpid, sj, fssj) SELECT rowid, '打印', '' FROM zp WHERE ph = '10000001'", print},
+            // Cheques, events and payees go in through the register's functions alone.
+            {"SELECT quillmate_add_payee('乙')", print},
+            {"UPDATE skr SET zh = '6222 0001' WHERE skrmc = '乙'", print},
+            {"SELECT quillmate_add_cheque('10000002', '乙', '1.00', NULL, NULL, NULL, NULL, NULL, '2026-12-02', '转帐')",
+             print},
+            {"SELECT quillmate_add_event(rowid, '打印', NULL, NULL, NULL) FROM zp WHERE ph = '10000001'", print},
             {"UPDATE prn SET kjx = kjx + 1 WHERE win = 'zz'", layouts},
-            {"INSERT INTO zpls (zpid, sj, sm, fssj) SELECT rowid, '作废', '测试', '' FROM zp WHERE ph = '10000001'",
-             voiding},
+            {"SELECT quillmate_add_event(rowid, '作废', '测试', NULL, NULL) FROM zp WHERE ph = '10000001'", voiding},
+            {"INSERT INTO skr (skrmc) VALUES ('丁')", false},
+            {"UPDATE skr SET cs = cs + 1", false},
+            {"INSERT INTO zp (ph, skr, je) VALUES ('10000003', '乙', '1.00')", false},
+            {"INSERT INTO zpls (zpid, sj, fssj) SELECT rowid, '打印', '' FROM zp WHERE ph = '10000001'", false},
             {"UPDATE zpls SET sm = '改写'", false},
             {"DELETE FROM zpls", false},
             {"DELETE FROM zp", false},
@@ -184,8 +191,8 @@ private slots:
                         .isEmpty());
             QVERIFY(refusal(*D_M, QStringLiteral("INSERT INTO quillmate_schema VALUES (1, 'Pacific/Kiritimati')"))
                         .isEmpty());
-            QVERIFY(refusal(*D_M, QStringLiteral("INSERT INTO zpls (zpid, sj, czy, fssj) SELECT rowid, '重打', "
-                                                 "'someone_else', '1999-01-01 00:00:00' FROM zp WHERE ph = '10000001'"))
+            QVERIFY(refusal(*D_M, QStringLiteral("SELECT quillmate_add_event(rowid, '重打', NULL, 'someone_else',"
+                                                 " '1999-01-01 00:00:00') FROM zp WHERE ph = '10000002'"))
                         .isEmpty());
             QCOMPARE(f.ownerValue(QStringLiteral("SELECT czy FROM zpls WHERE sj = '重打'")).toString(), user);
             const QVariant off = f.ownerValue(QStringLiteral(
@@ -437,16 +444,15 @@ private slots:
     {
         SharedRegisterFixture f;
         QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
-        // The cheque job's payee step: look the payee up, then add it or count it.
+        // The cheque job's store: the register row, its registration, the payee added or counted.
         const auto countPayee = [](TD_M& dm, const QString& name) {
-            DmQuery look(&dm, "ADOQ_skr");
-            look.setStatement(Stmt::S6, {name});
-            look.open();
-            const bool known = look.recordCount() > 0;
-            look.close();
-            DmQuery up(&dm, "ADOQ_skr_up");
-            up.setStatement(known ? Stmt::S8 : Stmt::S7, {name});
-            up.execute();
+            ChequeValues cheque;
+            cheque.ph = dm.operatorName().right(20);
+            cheque.skr = name;
+            cheque.je = QStringLiteral("1.00");
+            cheque.rq = QDate(2026, 12, 11);
+            cheque.hkfs = QStringLiteral("转帐");
+            StoreCheque(dm, cheque);
         };
         const QString name = QStringLiteral("两人同时新增");
         TD_M first;
@@ -476,6 +482,459 @@ private slots:
         QVERIFY2(secondError.isEmpty(), qPrintable(secondError));
         QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM skr WHERE skrmc = '两人同时新增'")).toInt(), 1);
         QCOMPARE(f.ownerValue(QStringLiteral("SELECT cs FROM skr WHERE skrmc = '两人同时新增'")).toInt(), 1);
+    }
+
+    // A cashier signed in on the server and issuing statements directly cannot change what other
+    // clerks registered: every write goes through the register's functions, which keep the
+    // program's rules, and is refused for the reason given (%1 is a cheque the administrator
+    // printed, %2 one the administrator voided).
+    void aCashierCannotHurtOtherClerks_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusedFor"); // empty: allowed
+        const QString denied = QStringLiteral("permission denied");
+        QTest::newRow("a register row written directly")
+            << "INSERT INTO zp (ph, skr, je, rq) VALUES ('30000009', '乙', '1.00', '2026-12-01')" << denied;
+        QTest::newRow("an event written directly")
+            << "INSERT INTO zpls (zpid, sj, fssj) VALUES (%2, '重打', '2026-12-01 00:00:00')" << denied;
+        QTest::newRow("a payee written directly") << "INSERT INTO skr (skrmc) VALUES ('丙')" << denied;
+        QTest::newRow("a payee's count set") << "UPDATE skr SET cs = 1000000" << denied;
+        QTest::newRow("a row key taken ahead") << "SELECT nextval('zp_rowid_seq')" << denied;
+        QTest::newRow("an event of no cheque") << "SELECT quillmate_add_event(%2 + 1000, '打印', NULL, NULL, NULL)"
+                                               << "登记簿中没有这张支票";
+        QTest::newRow("a registration of its own") << "SELECT quillmate_add_event(%1, '登记', NULL, NULL, NULL)"
+                                                   << "只在添加支票时由服务器记下";
+        QTest::newRow("an event of another kind") << "SELECT quillmate_add_event(%1, '改金额', NULL, NULL, NULL)"
+                                                  << "支票记录没有“改金额”这种事件";
+        QTest::newRow("a void by a cashier") << "SELECT quillmate_add_event(%1, '作废', '写错', NULL, NULL)"
+                                             << "只有 quillmate_admin";
+        QTest::newRow("a voided cheque printed") << "SELECT quillmate_add_event(%2, '打印', 'PDF', NULL, NULL)"
+                                                 << "这张支票已作废";
+        QTest::newRow("a voided cheque printed again") << "SELECT quillmate_add_event(%2, '重打', 'PDF', NULL, NULL)"
+                                                       << "这张支票已作废";
+        QTest::newRow("a voided cheque's preview with a note")
+            << "SELECT quillmate_add_event(%2, '预览后未打印', '其实打了', NULL, NULL)"
+            << "这张支票已作废";
+        QTest::newRow("a note longer than its column")
+            << "SELECT quillmate_add_event(%1, '重打', repeat('字', 201), NULL, NULL)"
+            << "check constraint";
+        QTest::newRow("a number longer than its column")
+            << "SELECT quillmate_add_cheque(repeat('1', 21), '乙', '1.00', NULL, NULL, NULL, NULL, NULL, '2026-12-01', "
+               "'转帐')"
+            << "check constraint";
+        QTest::newRow("a day the calendar lacks")
+            << "SELECT quillmate_add_cheque('30000001', '乙', '1.00', NULL, NULL, NULL, NULL, NULL, '2026-13-01', "
+               "'转帐')"
+            << "check constraint";
+        QTest::newRow("a cheque of its own")
+            << "SELECT quillmate_add_cheque('30000001', '乙', '1.00', NULL, NULL, NULL, NULL, NULL, '2026-12-01', "
+               "'转帐')"
+            << QString();
+        QTest::newRow("another clerk's cheque printed again")
+            << "SELECT quillmate_add_event(%1, '重打', 'PDF', NULL, NULL)" << QString();
+        QTest::newRow("a voided cheque's preview closed")
+            << "SELECT quillmate_add_event(%2, '预览后未打印', NULL, NULL, NULL)" << QString();
+    }
+
+    void aCashierCannotHurtOtherClerks()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusedFor);
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        TD_M admin;
+        admin.useSharedServer(f.connection(), f.admin(), SharedRegisterFixture::password(f.admin()));
+        ChequeValues cheque;
+        cheque.ph = QStringLiteral("30000001");
+        cheque.skr = QStringLiteral("甲");
+        cheque.je = QStringLiteral("10.00");
+        cheque.rq = QDate(2026, 12, 1);
+        cheque.hkfs = QStringLiteral("转帐");
+        const qint64 printed = StoreCheque(admin, cheque);
+        AddChequeEvent(admin, printed, ChequeEvent::Printed, QStringLiteral("PDF"));
+        cheque.ph = QStringLiteral("30000002");
+        const qint64 voided = StoreCheque(admin, cheque);
+        AddChequeEvent(admin, voided, ChequeEvent::Voided, QStringLiteral("写错"));
+
+        ServerConnection owner(f.ownerConnection());
+        const auto snapshot = [&] {
+            QStringList rows;
+            for (const Tables& t : kTables)
+                rows << tableRows(owner.database(), QLatin1String(t.table), QLatin1String(t.columns));
+            return rows;
+        };
+        const QStringList before = snapshot();
+        TD_M cashier;
+        cashier.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        const QString why = refusal(cashier, sql.replace(QStringLiteral("%1"), QString::number(printed))
+                                                 .replace(QStringLiteral("%2"), QString::number(voided)));
+        if (refusedFor.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+            QVERIFY(snapshot() != before);
+            // Whatever went in is the cashier's, at the server's time.
+            QCOMPARE(f.ownerValue(QStringLiteral("SELECT czy FROM zpls ORDER BY rowid DESC LIMIT 1")).toString(),
+                     f.cashier());
+        } else {
+            QVERIFY2(why.contains(refusedFor), qPrintable(why));
+            QCOMPARE(snapshot(), before);
+        }
+    }
+
+    // Through the program, a refusal of the register's rules reads as the server's own words.
+    void theProgramSaysWhyAnEventWasRefused()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        TD_M admin;
+        admin.useSharedServer(f.connection(), f.admin(), SharedRegisterFixture::password(f.admin()));
+        ChequeValues cheque;
+        cheque.ph = QStringLiteral("30000003");
+        cheque.skr = QStringLiteral("甲");
+        cheque.je = QStringLiteral("10.00");
+        cheque.rq = QDate(2026, 12, 1);
+        cheque.hkfs = QStringLiteral("转帐");
+        const qint64 zpid = StoreCheque(admin, cheque);
+        AddChequeEvent(admin, zpid, ChequeEvent::Voided, QStringLiteral("写错"));
+        TD_M cashier;
+        cashier.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        try {
+            AddChequeEvent(cashier, zpid, ChequeEvent::Reprinted, QStringLiteral("PDF"));
+            QFAIL("a voided cheque took a reprint");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("共享服务器拒绝了这项操作 (语句 E1): 这张支票已作废 (行号 %1)，"
+                                                 "不能再记下“重打”。")
+                                      .arg(zpid));
+        }
+        QCOMPARE(ChequeHistory(cashier, zpid).size(), 2);
+    }
+
+    // A payee's count is the server's: made when a cheque is added, never past the column's end.
+    void aPayeesCountIsTheServers()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        QVERIFY(f.ownerExec(
+            QStringLiteral("INSERT INTO skr (skrmc, cs) VALUES ('满额', 9223372036854775807), ('常用', 5)")));
+        TD_M dm;
+        dm.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        int n = 0;
+        for (const char* payee : {"满额", "常用", "新来的", "新来的"}) {
+            ChequeValues cheque;
+            cheque.ph = QStringLiteral("4000000%1").arg(++n);
+            cheque.skr = QString::fromUtf8(payee);
+            cheque.je = QStringLiteral("1.00");
+            cheque.rq = QDate(2026, 12, 11);
+            cheque.hkfs = QStringLiteral("转帐");
+            try {
+                StoreCheque(dm, cheque);
+            } catch (const AppError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT string_agg(skrmc || '=' || cs, ',' ORDER BY rowid) FROM skr"))
+                     .toString(),
+                 QStringLiteral("满额=9223372036854775807,常用=6,新来的=1"));
+    }
+
+    // Every statement of an operator's session waits for another's lock and runs only so long: by
+    // default the program's, or what the connection's own options say.
+    void anOperatorsStatementsWaitOnlySoLong_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("lockTimeout");
+        QTest::addColumn<QString>("statementTimeout");
+        QTest::newRow("the program's") << QString() << "5s"
+                                       << "15s";
+        QTest::newRow("the connection's") << " options='-c lock_timeout=1500ms -c statement_timeout=1min'"
+                                          << "1500ms"
+                                          << "1min";
+        QTest::newRow("one of them the connection's") << " options='-c lock_timeout=2s'"
+                                                      << "2s"
+                                                      << "15s";
+    }
+
+    void anOperatorsStatementsWaitOnlySoLong()
+    {
+        QFETCH(QString, options);
+        QFETCH(QString, lockTimeout);
+        QFETCH(QString, statementTimeout);
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        TD_M dm;
+        dm.useSharedServer(f.connection() + options, f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        dm.ensureConnected();
+        QSqlQuery q(QSqlDatabase::database(dm.connectionName(), false));
+        QVERIFY(q.exec(QStringLiteral("SELECT current_setting('lock_timeout'), current_setting('statement_timeout')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), lockTimeout);
+        QCOMPARE(q.value(1).toString(), statementTimeout);
+    }
+
+    // A cheque that waits on another session's lock is given up after the wait, with the holder
+    // named, or when the statement has run its time, instead of freezing the window; once the
+    // holder lets go it is stored.
+    void aWaitingChequeSaysWhoHoldsTheLock_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("the lock's wait") << "-c lock_timeout=3s"
+                                         << QStringList{"等了 3 秒仍未放开", "占用者: 操作员 %1 (服务器本机)，自 20"};
+        QTest::newRow("the statement's time")
+            << "-c lock_timeout=60s -c statement_timeout=1s"
+            << QStringList{"共享服务器在 1 秒内没有做完这项操作 (语句 Z1)，已经取消，这一步什么也没有保存。"};
+    }
+
+    void aWaitingChequeSaysWhoHoldsTheLock()
+    {
+        QFETCH(QString, options);
+        QFETCH(QStringList, says);
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        QVERIFY(f.ownerExec(QStringLiteral("INSERT INTO skr (skrmc) VALUES ('甲')")));
+        // A bystander long in a transaction of its own, keeping nobody waiting: not named.
+        QVERIFY(f.ownerExec(QStringLiteral("BEGIN")));
+        QVERIFY(f.ownerExec(QStringLiteral("SELECT pg_advisory_xact_lock(4711)")));
+        // Another clerk's program in the middle of a transaction on the same payee.
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+            holder.setHostName(qEnvironmentVariable("QUILLMATE_PG_HOST"));
+            holder.setDatabaseName(f.databaseName());
+            holder.setUserName(f.admin());
+            holder.setPassword(SharedRegisterFixture::password(f.admin()));
+            QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+            QVERIFY(holder.transaction());
+            QSqlQuery hold(holder);
+            QVERIFY2(hold.exec(QStringLiteral("SELECT 1 FROM skr WHERE skrmc = '甲' FOR UPDATE")),
+                     qPrintable(hold.lastError().text()));
+
+            TD_M dm;
+            dm.useSharedServer(f.connection() + QStringLiteral(" options='%1'").arg(options), f.cashier(),
+                               SharedRegisterFixture::password(f.cashier()));
+            ChequeValues cheque;
+            cheque.ph = QStringLiteral("50000001");
+            cheque.skr = QStringLiteral("甲");
+            cheque.je = QStringLiteral("1.00");
+            cheque.rq = QDate(2026, 12, 11);
+            cheque.hkfs = QStringLiteral("转帐");
+            try {
+                StoreCheque(dm, cheque);
+                QFAIL("a cheque was stored past another session's lock");
+            } catch (const AppError& e) {
+                for (const QString& part : says)
+                    QVERIFY2(e.message().contains(QString(part).replace(QStringLiteral("%1"), f.admin())),
+                             qPrintable(e.message()));
+                QVERIFY2(!e.message().contains(QLatin1String("ERROR")), qPrintable(e.message()));
+                QVERIFY2(!e.message().contains(qEnvironmentVariable("QUILLMATE_PG_SUPERUSER")),
+                         qPrintable(e.message()));
+            }
+            QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp")).toInt(), 0);
+            QVERIFY(holder.rollback());
+            StoreCheque(dm, cheque);
+            QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp")).toInt(), 1);
+            holder.close();
+            QVERIFY(f.ownerExec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    // The server's dump is its owner's alone from its first byte, also over a file others could read.
+    void theServerDumpIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("over a file readable by all") << true;
+    }
+
+    void theServerDumpIsTheOwnersAlone()
+    {
+        QFETCH(bool, replacing);
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        // The real pg_dump, with the mode of the file it wrote noted before the program renames it.
+        const QString realDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+        QVERIFY(!realDump.isEmpty());
+        QTemporaryDir bin;
+        const QString log = bin.filePath(QStringLiteral("modes"));
+        QFile wrapper(bin.filePath(QStringLiteral("pg_dump")));
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(QStringLiteral("#!/bin/sh\n\"%1\" \"$@\"\nrc=$?\nfor a in \"$@\"; do case \"$a\" in --file=*) "
+                                     "stat -c %a \"${a#--file=}\" >> \"%2\";; esac; done\nexit $rc\n")
+                          .arg(realDump, log)
+                          .toUtf8());
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("shared.dump"));
+        if (replacing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        DumpSharedRegister(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()), target);
+        QFile modes(log);
+        QVERIFY(modes.open(QIODevice::ReadOnly));
+        QCOMPARE(modes.readAll().trimmed(), QByteArray("600"));
+        QFile dump(target);
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        QCOMPARE(dump.read(5), QByteArray("PGDMP"));
+        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                       QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                       QFile::ExeOther;
+        QCOMPARE(dump.permissions() & all, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A password anywhere in a connection is refused before it is shown or sent: the terminal
+    // commands never print it, and say where a password goes instead.
+    void aPasswordInTheConnectionIsNeverShown_data()
+    {
+        QTest::addColumn<QString>("connection"); // %1: the tests' server
+        QTest::newRow("sslpassword") << "host=%1 dbname=qm_nothing sslpassword=secret";
+        QTest::newRow("a key in capitals") << "host=%1 dbname=qm_nothing PassWord=secret";
+        QTest::newRow("a URI in dbname") << "host=%1 dbname='postgresql:///qm_nothing?password=secret'";
+        QTest::newRow("a URI in dbname, percent-encoded")
+            << "host=%1 dbname=postgresql:///qm_nothing?pass%77ord=secret";
+        QTest::newRow("a URI with user and password") << "postgresql://wang:secret@localhost/qm_nothing";
+    }
+
+    void aPasswordInTheConnectionIsNeverShown()
+    {
+        QFETCH(QString, connection);
+        connection.replace(QStringLiteral("%1"), qEnvironmentVariable("QUILLMATE_PG_HOST"));
+        QVERIFY2(ConnectionProblem(connection).contains(QStringLiteral("~/.pgpass")),
+                 qPrintable(ConnectionProblem(connection)));
+        QTemporaryDir data;
+        for (const char* command : {"--init-shared", "--migrate-to"}) {
+            QProcess p;
+            p.start(QStringLiteral(QUILLMATE_PROGRAM),
+                    {QString::fromLatin1(command), connection, QStringLiteral("--data"), data.path()});
+            QVERIFY(p.waitForFinished(60000));
+            const QString out = QString::fromUtf8(p.readAllStandardOutput()) +
+                                QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(p.exitCode() != 0, qPrintable(out));
+            QVERIFY2(out.contains(QStringLiteral("~/.pgpass")), qPrintable(out));
+            QVERIFY2(!out.contains(QLatin1String("secret")), qPrintable(out));
+        }
+    }
+
+    // A register set up by the program before its functions is brought to them by its owner's
+    // --init-shared; until then no operator signs in to it.
+    void anUpgradeBringsTheFunctionsAndTakesTheRightsBack()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        // The register as the program set it up before: direct writes granted, no functions.
+        for (
+            const char* sql :
+            {"DROP FUNCTION IF EXISTS quillmate_add_cheque(text, text, text, text, text, text, text, text, text, text),"
+             " quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text),"
+             " quillmate_add_payee(text, text, text), quillmate_lock_holders(integer, interval),"
+             " quillmate_lock_blockers(integer)",
+             "GRANT INSERT (skrmc, zh, khh) ON skr TO quillmate_cashier, quillmate_admin",
+             "GRANT INSERT (ph, skr, je, yt, nian, yue, ri, fjxx, hkfs, rq) ON zp TO quillmate_cashier, quillmate_admin",
+             "GRANT INSERT (zpid, sj, sm, czy, fssj) ON zpls TO quillmate_cashier, quillmate_admin",
+             "GRANT UPDATE (cs, zh, khh) ON skr TO quillmate_cashier, quillmate_admin",
+             "GRANT USAGE ON SEQUENCE skr_rowid_seq, zp_rowid_seq, zpls_rowid_seq TO quillmate_cashier, "
+             "quillmate_admin"})
+            QVERIFY(f.ownerExec(QString::fromUtf8(sql)));
+        {
+            TD_M dm;
+            dm.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+            try {
+                dm.ensureConnected();
+                QFAIL("a cashier signed in to a register without its functions");
+            } catch (const AppError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("quillmate --init-shared")), qPrintable(e.message()));
+            }
+        }
+        InitSharedRegister(f.ownerConnection(), [](const QString&) {});
+        TD_M dm;
+        dm.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        for (const char* sql :
+             {"INSERT INTO skr (skrmc) VALUES ('乙')", "UPDATE skr SET cs = 99",
+              "INSERT INTO zp (ph) VALUES ('60000009')",
+              "INSERT INTO zpls (zpid, sj, fssj) SELECT rowid, '打印', '' FROM zp", "SELECT nextval('zp_rowid_seq')"})
+            QVERIFY2(refusal(dm, QString::fromUtf8(sql)).contains(QLatin1String("permission denied")), sql);
+        ChequeValues cheque;
+        cheque.ph = QStringLiteral("60000001");
+        cheque.skr = QStringLiteral("乙");
+        cheque.je = QStringLiteral("1.00");
+        cheque.rq = QDate(2026, 12, 11);
+        cheque.hkfs = QStringLiteral("转帐");
+        const qint64 zpid = StoreCheque(dm, cheque);
+        QCOMPARE(ChequeHistory(dm, zpid).size(), 1);
+        QCOMPARE(ChequeHistory(dm, zpid).first().byOperator, f.cashier());
+    }
+
+    // Moved in, the history keeps its operators and times; what the server cannot vouch for
+    // (dated after the move or not a time at all, an event its role could not make) has its
+    // operator marked, and the move says how much of each it carried.
+    void aMoveInMarksTheHistoryTheServerCannotVouchFor()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        const struct
+        {
+            const char* sj;
+            QString czy;
+            const char* fssj;
+            bool marked;
+        } events[] = {
+            {"登记", QStringLiteral("wang"), "2025-03-01 09:00:00", false},
+            {"打印", QStringLiteral("wang"), "2099-01-01 09:00:00", true},
+            {"重打", QStringLiteral("wang"), "昨天下午", true},
+            {"作废", f.cashier(), "2025-03-02 10:00:00", true},
+            {"重打", f.auditor(), "2025-03-02 11:00:00", true},
+            {"作废", f.admin(), "2025-03-02 10:00:00", false},
+            // Not a role of this server: whether it could void is not known here.
+            {"作废", QStringLiteral("li"), "2025-03-02 10:00:00", false},
+        };
+        QTemporaryDir data;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(data.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        TD_M local;
+        local.ensureConnected();
+        QSqlDatabase file = QSqlDatabase::database(local.connectionName(), false);
+        {
+            QSqlQuery q(file);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO zp (ph, skr, je, rq) VALUES ('70000001', '甲', '1.00', "
+                                          "'2025-03-01')")));
+            for (const auto& e : events) {
+                QVERIFY(
+                    q.prepare(QStringLiteral("INSERT INTO zpls (zpid, sj, sm, czy, fssj) VALUES (1, ?, 'x', ?, ?)")));
+                q.addBindValue(QString::fromUtf8(e.sj));
+                q.addBindValue(e.czy);
+                q.addBindValue(QString::fromUtf8(e.fssj));
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            }
+        }
+        QStringList said;
+        const MigrationCounts counts = MigrateToShared(file, f.ownerConnection(),
+                                                       [&](const QString& line) { said << line; });
+        QCOMPARE(counts.events, qint64(std::size(events)));
+        QCOMPARE(counts.eventsLater, qint64(2));
+        QCOMPARE(counts.roleCouldNot, qint64(2));
+        QVERIFY2(said.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("原样搬入 3 条；操作员标为“迁移前记录:” 4 条 (时间晚于迁移时刻或看不懂 "
+                                              "2 条，操作员的角色做不了的 2 条)")),
+                 qPrintable(said.join(QLatin1Char('\n'))));
+        ServerConnection owner(f.ownerConnection());
+        QStringList expected;
+        for (const auto& e : events)
+            expected << QStringLiteral("%1|x|%2|%3")
+                            .arg(QString::fromUtf8(e.sj), e.marked ? QString::fromUtf8(kBeforeMoveMark) + e.czy : e.czy,
+                                 QString::fromUtf8(e.fssj));
+        QStringList stored;
+        for (const QString& row :
+             tableRows(owner.database(), QStringLiteral("zpls"), QStringLiteral("sj, sm, czy, fssj")))
+            stored << row.section(QLatin1Char('|'), 1);
+        QCOMPARE(stored, expected);
     }
 
     void aLargeLocalRegisterMovesInWhole()
