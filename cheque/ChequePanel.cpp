@@ -10,6 +10,7 @@
 #include "numerals/AmountField.h"
 #include "numerals/Dates.h"
 #include "print/ChequeTexts.h"
+#include "store/ChequeBooks.h"
 #include "store/DataModule.h"
 #include "store/Settings.h"
 
@@ -143,6 +144,14 @@ void ChequePanel::buildFace()
     CB_skr->setInsertPolicy(QComboBox::NoInsert);
     CB_skr->setMaxVisibleItems(16);
 
+    // The account the cheque draws on, beside the amount under the drawer's account it fills.
+    m_accountCaption = caption(GroupBox3, "付款账户:", 366, 116);
+    ComboBox_zh = Zt_typro::placed<QComboBox>(GroupBox3, "ComboBox_zh", QRect(442, 112, 174, 22));
+    ComboBox_zh->setToolTip(
+        QStringLiteral("支票从哪个银行账户付款：填出付款行名称和出票人帐号，并给出该账户支票簿的下一张空白支票"));
+    m_accountCaption->hide();
+    ComboBox_zh->hide();
+
     caption(GroupBox3, "金  额:", 12, 116);
     Edit_je = Zt_typro::placed<QLineEdit>(GroupBox3, "Edit_je", QRect(72, 112, 150, 22));
     Zt_typro::AttachAmountKeyRules(Edit_je);
@@ -189,6 +198,7 @@ void ChequePanel::buildFace()
     // until it is left (which completes the text first, then fills them again).
     connect(Edit_je, &QLineEdit::textChanged, this, [this] { clearAmountShown(); });
     connectGuarded(CB_skr, &QComboBox::editTextChanged, this, [this] { CB_skrChange(); });
+    connectGuarded(ComboBox_zh, &QComboBox::currentIndexChanged, this, [this] { ComboBox_zhChange(); });
     connectGuarded(Edit_yt, &QLineEdit::textChanged, this, [this] { Edit_ytChange(); });
     connectGuarded(Button_setcg, &QPushButton::clicked, this, [this] { Button_setcgClick(); });
     connectGuarded(Button_pjdy, &QPushButton::clicked, this, [this] { Button_pjdyClick(); });
@@ -196,7 +206,8 @@ void ChequePanel::buildFace()
     setTabOrder(E_ph, CB_skr);
     setTabOrder(CB_skr, Edit_je);
     setTabOrder(Edit_je, Edit_yt);
-    setTabOrder(Edit_yt, Button_setcg);
+    setTabOrder(Edit_yt, ComboBox_zh);
+    setTabOrder(ComboBox_zh, Button_setcg);
     setTabOrder(Button_setcg, Button_pjdy);
 }
 
@@ -361,8 +372,81 @@ void ChequePanel::clearCheque()
     }
     Edit_yt->clear();
     E_ph->clear();
+    m_proposedNumber.clear();
     Edit_je->clear();
     clearAmountShown();
+}
+
+qint64 ChequePanel::accountId() const
+{
+    return ComboBox_zh->count() > 0 ? ComboBox_zh->currentData().toLongLong() : 0;
+}
+
+bool ChequePanel::numberProposed() const
+{
+    return !m_proposedNumber.isEmpty() && E_ph->text() == m_proposedNumber;
+}
+
+void ChequePanel::setNumber(const QString& number, bool proposed)
+{
+    E_ph->setText(number);
+    m_proposedNumber = proposed ? number : QString();
+}
+
+void ChequePanel::proposeNumber()
+{
+    if (!E_ph->text().isEmpty() && !numberProposed())
+        return;
+    const qint64 zhid = accountId();
+    const QString next = zhid != 0
+                             ? Zt_typro::NextBlankLeaf(*D_M, zhid, QString::fromUtf8(Zt_typro::kTransferBook)).number
+                             : QString();
+    if (next.isEmpty()) {
+        // No leaf to propose: a number proposed for another account goes with it.
+        if (numberProposed())
+            setNumber(QString(), false);
+        return;
+    }
+    setNumber(next, true);
+}
+
+void ChequePanel::loadAccounts()
+{
+    const QList<Zt_typro::BankAccount> accounts = Zt_typro::BankAccounts(*D_M);
+    const qint64 chosen = accountId();
+    {
+        const QSignalBlocker block(ComboBox_zh);
+        ComboBox_zh->clear();
+        for (const Zt_typro::BankAccount& a : accounts)
+            ComboBox_zh->addItem(QStringLiteral("%1 %2").arg(a.name, a.number), a.zhid);
+        // The account chosen before stays chosen; else the default (listed first).
+        const int again = ComboBox_zh->findData(chosen);
+        ComboBox_zh->setCurrentIndex(again >= 0 ? again : 0);
+    }
+    const bool choice = accounts.size() > 1 || (accounts.size() == 1 && !Zt_typro::ChequeBooks(*D_M).isEmpty());
+    m_accountCaption->setVisible(choice);
+    ComboBox_zh->setVisible(choice);
+}
+
+void ChequePanel::ComboBox_zhChange()
+{
+    const qint64 zhid = accountId();
+    QString bank = Zt_typro::ReadOrgBank();
+    QString number = Zt_typro::ReadOrgAccount();
+    if (zhid != 0) {
+        for (const Zt_typro::BankAccount& a : Zt_typro::BankAccounts(*D_M)) {
+            if (a.zhid == zhid) {
+                bank = a.bank;
+                number = a.number;
+            }
+        }
+    }
+    Panel_fkhmc->setText(bank);
+    Panel_cprzh->setText(number);
+    // A value longer than its box can still be read whole.
+    Panel_fkhmc->setToolTip(Panel_fkhmc->text());
+    Panel_cprzh->setToolTip(Panel_cprzh->text());
+    proposeNumber();
 }
 
 bool ChequePanel::confirmClose()
@@ -395,12 +479,9 @@ void ChequePanel::open()
     Zt_typro::ClearListKeepingText(CB_ri);
     Zt_typro::ClearListKeepingText(CB_skr);
 
-    // 3.
+    // 3. The paying bank and account: the organisation's, until the register's accounts are read.
     Panel_fkhmc->setText(Zt_typro::ReadOrgBank());
     Panel_cprzh->setText(Zt_typro::ReadOrgAccount());
-    // A value longer than its box can still be read whole.
-    Panel_fkhmc->setToolTip(Panel_fkhmc->text());
-    Panel_cprzh->setToolTip(Panel_cprzh->text());
 
     // 4. - 6.
     const QString today = Zt_typro::DateText(Zt_typro::Today());
@@ -421,6 +502,10 @@ void ChequePanel::open()
     Panel_yue->setText(Zt_typro::MonthToCapitals(CB_yue->currentText()));
     Panel_ri->setText(Zt_typro::DayToCapitals(CB_ri->currentText()));
 
+    // The chosen account's bank and number, and the next blank leaf of its books proposed.
+    loadAccounts();
+    ComboBox_zhChange();
+
     // 8. Payees, most used first.
     Zt_typro::DmQuery* q = D_M->ADOQ_skr_zpbj;
     q->setStatement(Zt_typro::Stmt::S1);
@@ -433,6 +518,9 @@ void ChequePanel::open()
     const QString text = CB_skr->currentText();
     CB_skr->addItems(names);
     CB_skr->setEditText(text);
+    // With the number proposed from a book, the payee is what is typed first.
+    if (numberProposed())
+        CB_skr->setFocus(Qt::OtherFocusReason);
 }
 
 void ChequePanel::CB_skrChange()
@@ -493,6 +581,12 @@ void ChequePanel::Button_pjdyClick()
         Zt_typro::prompter().inform(this, QStringLiteral("提示"), QStringLiteral("票号、收款人、金额、用途不能为空!"));
         return;
     }
+    // The type follows the book the number is a leaf of: a cash book's number, a cash cheque.
+    if (const qint64 zhid = accountId(); zhid != 0) {
+        if (const auto place = Zt_typro::BookOfNumber(*D_M, zhid, E_ph->text().trimmed()))
+            (place->book.kind == QString::fromUtf8(Zt_typro::kCashBook) ? RadioButton_xj : RadioButton_zz)
+                ->setChecked(true);
+    }
     Panel_zplx->show();
 }
 
@@ -510,7 +604,10 @@ void ChequePanel::Button_qdClick()
     // The next cheque is a transfer cheque again unless the operator chooses otherwise.
     RadioButton_zz->setChecked(true);
     focusNumber.dismiss();
-    E_ph->setFocus(Qt::OtherFocusReason);
+    // The next blank leaf is proposed for the next cheque; then the payee is typed first.
+    if (end == Zt_typro::ChequeJobEnd::Printed || end == Zt_typro::ChequeJobEnd::KeptUnprinted)
+        guarded([this] { proposeNumber(); });
+    (numberProposed() ? static_cast<QWidget*>(CB_skr) : E_ph)->setFocus(Qt::OtherFocusReason);
     // A voucher follows a transfer that really went out on paper, never a cheque not printed
     // or a cash cheque; the voucher screen, when it opens, takes the focus.
     if (m_handOver && end == Zt_typro::ChequeJobEnd::Printed && code == QLatin1String("zz"))

@@ -40,6 +40,9 @@ public:
     QLabel* Panel_yue;
     QLabel* Panel_ri;
     QLineEdit* E_ph;
+    /// "付款账户": the bank account the cheque draws on, the default chosen; hidden while the
+    /// register has one account and no cheque book (or no account: the organisation's details).
+    QComboBox* ComboBox_zh;
     QLabel* Panel_fkhmc;
     QLabel* Panel_cprzh;
     QComboBox* CB_skr;
@@ -82,6 +85,19 @@ public:
     /// boxes and stub copies. The payee copied to the voucher screen stays there.
     void clearCheque();
 
+    /// The account chosen in ComboBox_zh (its row key); 0 when the register has none.
+    qint64 accountId() const;
+    /// Puts the next blank leaf of the chosen account's transfer books into 票号 when it is empty
+    /// (or still holds the number proposed before); nothing without a book with a blank leaf.
+    void proposeNumber();
+    /// Whether 票号 holds the number the program proposed, untouched.
+    bool numberProposed() const;
+    /// Puts number into 票号 as the program's proposal (proposed) or as the clerk's own.
+    void setNumber(const QString& number, bool proposed);
+    /// ComboBox_zhChange: the chosen account's bank and number fill 付款行名称 and 出票人帐号, and
+    /// its next leaf is proposed.
+    void ComboBox_zhChange();
+
     // Handlers
     void CB_skrChange();
     void Edit_jeExit();
@@ -112,6 +128,10 @@ private:
     void buildStub();
     void buildTypeChoice();
     void fillDayList();
+    /// Reads the register's accounts into ComboBox_zh, the default chosen.
+    void loadAccounts();
     QList<QLabel*> m_boxes; // Panel1 ... Panel15
+    QLabel* m_accountCaption = nullptr;
+    QString m_proposedNumber;
     Zt_typro::ChequeHandOver* m_handOver = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "print/FormPrinting.h"
 #include "print/Placement.h"
 #include "print/Report.h"
+#include "store/ChequeBooks.h"
 #include "store/ChequeHistory.h"
 #include "store/ChequeStore.h"
 #include "store/DataModule.h"
@@ -45,6 +46,7 @@ ChequeValues readScreen(const ChequePanel& s, const QString& formCode)
     c.fjxx = s.Memo_xinxi->toPlainText();
     c.hkfs = ChequeValues::PaymentKind(formCode);
     c.rq = DateFromParts(c.nian, c.yue, c.ri);
+    c.zhid = s.accountId();
     return c;
 }
 
@@ -154,18 +156,86 @@ bool useNumberAgain(QWidget* owner, const QString& number, const NumberUses& use
                                        QString());
 }
 
+// Where the number stands among the books of the cheque's account, asked about where it is not
+// the leaf expected: a number of the other type's book (the next leaf of the right book offered),
+// a number outside every book, a number that skips blank leaves. Sets the cheque's book (and
+// number, when the clerk takes the leaf offered). False when the clerk goes back.
+bool placeOnLeaf(ChequePanel& screen, QWidget* owner, ChequeValues& cheque, bool& proposed)
+{
+    if (cheque.zhid == 0)
+        return true;
+    if (BlankLeafVoided(*D_M, cheque.zhid, cheque.ph))
+        throw AppError(BlankLeafVoidedText(cheque.ph));
+    // A register whose account has no book works as before: nothing is asked.
+    bool anyBook = false;
+    for (const ChequeBook& book : ChequeBooks(*D_M))
+        anyBook = anyBook || book.zhid == cheque.zhid;
+    if (!anyBook)
+        return true;
+    const auto place = BookOfNumber(*D_M, cheque.zhid, cheque.ph);
+    if (place && place->book.kind != cheque.hkfs) {
+        const ProposedLeaf next = NextBlankLeaf(*D_M, cheque.zhid, cheque.hkfs);
+        const QString said = QStringLiteral("票号 %1 是本账户%2支票簿（%3 至 %4）的一张，这张支票却是%5支票。")
+                                 .arg(cheque.ph, place->book.kind, place->book.first, place->book.last, cheque.hkfs);
+        if (next.number.isEmpty()) {
+            prompter().inform(owner, QStringLiteral("提示"),
+                              said + QStringLiteral("\n本账户没有还有空白支票的%1支票簿。请改正票号或支票类型，"
+                                                    "或先在“支票簿”中购入%1支票簿。")
+                                         .arg(cheque.hkfs));
+            return false;
+        }
+        if (!prompter().confirmDefaultNo(
+                owner, QStringLiteral("提示"),
+                said + QStringLiteral("\n是否改用%1支票簿的下一张空白支票 %2？").arg(cheque.hkfs, next.number),
+                QStringLiteral("选“否”返回，改正票号或支票类型。")))
+            return false;
+        cheque.ph = next.number;
+        cheque.zpbid = next.zpbid;
+        screen.setNumber(next.number, true);
+        proposed = true;
+        return true;
+    }
+    if (!place) {
+        if (!prompter().confirmDefaultNo(owner, QStringLiteral("提示"),
+                                         QStringLiteral("票号 %1 不在本账户的任何支票簿中，仍然打印?").arg(cheque.ph),
+                                         QStringLiteral("支票簿在“票据编辑 → 支票簿”中登记。选“否”返回，改正票号。")))
+            return false;
+        cheque.zpbid = 0;
+        return true;
+    }
+    cheque.zpbid = place->book.zpbid;
+    if (place->skipped > 0) {
+        const int at = place->book.indexOf(cheque.ph);
+        const QString from = place->book.leafNumber(at - place->skipped);
+        const QString to = place->book.leafNumber(at - 1);
+        const QString range = place->skipped == 1 ? from : QStringLiteral("%1 至 %2").arg(from, to);
+        if (!prompter().confirmDefaultNo(
+                owner, QStringLiteral("提示"),
+                QStringLiteral("跳过了 %1 张空白支票 (%2)，仍然用票号 %3 打印?")
+                    .arg(place->skipped)
+                    .arg(range, cheque.ph),
+                QStringLiteral("跳过的支票仍记为空白，在支票簿中显示为缺号，直到用掉或作废。选“否”返回，改正票号。")))
+            return false;
+    }
+    return true;
+}
+
 // Stores the cheque, asking again whenever another clerk stored its number after the clerk was
 // asked (or found it new): the number is looked up in the transaction that stores the cheque.
 // Returns the row key, or nothing when the clerk chose not to use the number again.
-std::optional<qint64> storeAsked(QWidget* owner, const ChequeValues& cheque, int acceptedUses)
+std::optional<qint64> storeAsked(QWidget* owner, ChequeValues& cheque, int acceptedUses, bool proposed)
 {
+    StoreOptions options;
+    options.acceptedUses = acceptedUses;
+    options.numberProposed = proposed;
     for (;;) {
         try {
-            return StoreCheque(*D_M, cheque, acceptedUses);
+            return StoreChequeOnLeaf(*D_M, cheque, options);
         } catch (const NumberTaken& taken) {
             if (!useNumberAgain(owner, cheque.ph, taken.uses()))
                 return std::nullopt;
-            acceptedUses = taken.uses().count;
+            options.acceptedUses = taken.uses().count;
+            options.numberProposed = false;
         }
     }
 }
@@ -175,8 +245,8 @@ ChequeJobEnd PrintCheque(ChequePanel& screen, const QString& formCode)
 {
     const auto closeAtEnd = qScopeGuard([] { closeQueries(); });
 
-    const ChequeValues cheque = readScreen(screen, formCode);
-    CheckChequeValues(cheque);
+    const ChequeValues typed = readScreen(screen, formCode);
+    CheckChequeValues(typed);
     // A bank refuses a cheque whose capitals and figures disagree: read both back first.
     QStringList boxes;
     for (int place = 1; place <= 15; ++place)
@@ -194,19 +264,44 @@ ChequeJobEnd PrintCheque(ChequePanel& screen, const QString& formCode)
     const QString printerName = FormPrinter(formCode);
     if (!ConfirmFieldsFit(report, printerName, owner))
         return ChequeJobEnd::Declined;
-    const NumberUses uses = RegisteredUses(*D_M, cheque.ph);
-    if (uses.count > 0 && !useNumberAgain(owner, cheque.ph, uses))
+    ChequeValues onLeaf = typed;
+    bool proposed = screen.numberProposed();
+    if (!placeOnLeaf(screen, owner, onLeaf, proposed))
+        return ChequeJobEnd::Declined;
+    NumberUses uses = RegisteredUses(*D_M, onLeaf.ph);
+    if (uses.count > 0 && proposed && onLeaf.zpbid != 0) {
+        // The leaf proposed was taken since (another clerk): the next blank one is proposed now.
+        const ProposedLeaf next = NextBlankLeaf(*D_M, onLeaf.zhid, onLeaf.hkfs);
+        if (!next.number.isEmpty()) {
+            onLeaf.ph = next.number;
+            onLeaf.zpbid = next.zpbid;
+            screen.setNumber(next.number, true);
+            uses = RegisteredUses(*D_M, onLeaf.ph);
+        }
+    }
+    if (uses.count > 0 && !useNumberAgain(owner, onLeaf.ph, uses))
         return ChequeJobEnd::Declined;
     if (!prompter().confirmDetailed(owner, QStringLiteral("提示"),
                                     QStringLiteral("请认真核对您各项数据的正确性,是否现在开始打印?"),
-                                    chequeDetails(cheque, formCode, screen.Panel_daxie->text())))
+                                    chequeDetails(onLeaf, formCode, screen.Panel_daxie->text())))
         return ChequeJobEnd::Declined;
 
-    // The register row, its registration and the payee's count are stored together or not at all.
-    const std::optional<qint64> stored = storeAsked(owner, cheque, uses.count);
+    // The register row, its registration, its leaf and the payee's count are stored together or
+    // not at all.
+    const QString numberAsked = onLeaf.ph;
+    const std::optional<qint64> stored = storeAsked(owner, onLeaf, uses.count, proposed);
     if (!stored)
         return ChequeJobEnd::Declined;
     const qint64 zpid = *stored;
+    if (onLeaf.ph != numberAsked) {
+        // Another clerk took the leaf proposed meanwhile: this cheque went on the next blank one.
+        screen.setNumber(onLeaf.ph, true);
+        prompter().inform(owner, QStringLiteral("提示"),
+                          QStringLiteral("票号 %1 的空白支票刚被另一个操作员用了，这张支票已登记为下一张空白支票 %2。\n"
+                                         "请在打印机中放入票号 %2 的支票。")
+                              .arg(numberAsked, onLeaf.ph));
+    }
+    const ChequeValues& cheque = onLeaf;
     // The register has just taken a write: prints kept on this computer go in now.
     writeKeptPrints(owner);
     // Stored a moment ago, in the transaction above: its history holds no print yet.
@@ -260,6 +355,8 @@ bool ReprintCheque(QWidget* owner, qint64 zpid)
     const QString number = stored.values.ph;
     if (stored.state == QString::fromUtf8(kStateVoided))
         throw AppError(QStringLiteral("票号 %1 的支票已作废，不能重打。").arg(number));
+    if (stored.state == QString::fromUtf8(kStateLost))
+        throw AppError(QStringLiteral("票号 %1 是遗失的空白支票，不能打印。").arg(number));
     bool keptPrint = false;
     for (const KeptPrint& kept : KeptPrintsFor(*D_M)) {
         if (kept.zpid != zpid)
@@ -280,7 +377,11 @@ bool ReprintCheque(QWidget* owner, qint64 zpid)
     // capitals and digit boxes (a register changed outside the program) is never printed.
     ChequeTexts texts;
     try {
-        texts = PrintedChequeTexts(stored.values, ReadOrgBank(), ReadOrgAccount());
+        // The account the cheque drew on, as the register holds it; the organisation's details
+        // for a cheque on no account.
+        const bool onAccount = stored.values.zhid != 0;
+        texts = PrintedChequeTexts(stored.values, onAccount ? stored.bank : ReadOrgBank(),
+                                   onAccount ? stored.account : ReadOrgAccount());
         CheckAmountAgreement(stored.values.je, texts.capitals, texts.digitBoxes);
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("票号 %1 登记的金额“%2”不能准确打印，没有重打。%3")

@@ -9,7 +9,7 @@ namespace Zt_typro
 namespace
 {
 // Payee lists come most used first; payees used equally often keep the order they were added.
-const std::array<Statement, 26> kCatalogue = {{
+const std::array<Statement, 45> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S2, "S2", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S3, "S3", "select skrmc, zh, khh, cs from skr order by cs desc, rowid", {}},
@@ -86,7 +86,106 @@ const std::array<Statement, 26> kCatalogue = {{
      "select rowid as zpid, ph, skr, je, yt, nian, yue, ri, fjxx, hkfs, rq, " CHEQUE_STATE_SQL
      " as zt from zp where ph = ? order by rowid",
      {QString()}},
+    // The bank accounts, the default first.
+    {Stmt::A1, "A1", "select rowid as zhid, mc, fkhmc, cprzh, mr from zh order by mr desc, rowid", {}},
+    {Stmt::A2,
+     "A2",
+     "insert into zh (mc, fkhmc, cprzh, mr) values (?, ?, ?, 0)",
+     {QStringLiteral("zh.mc"), QStringLiteral("zh.fkhmc"), QStringLiteral("zh.cprzh")}},
+    {Stmt::A3,
+     "A3",
+     "update zh set mc = ?, fkhmc = ?, cprzh = ? where rowid = ?",
+     {QStringLiteral("zh.mc"), QStringLiteral("zh.fkhmc"), QStringLiteral("zh.cprzh"), QString()}},
+    // One default account: the one named, every other not.
+    {Stmt::A4, "A4", "update zh set mr = case when rowid = ? then 1 else 0 end", {QString()}},
+    // What draws on an account already: its books and the cheques written on it.
+    {Stmt::A5,
+     "A5",
+     "select (select count(*) from zpb where zhid = ?) + (select count(*) from zpyz where zhid = ?) as n",
+     {QString(), QString()}},
+    // The cheque books, oldest first, with their account.
+    {Stmt::B1,
+     "B1",
+     "select zpb.rowid as zpbid, zpb.zhid, zh.mc, zpb.hkfs, zpb.qs, zpb.zz, zpb.gmrq, zpb.czy from zpb"
+     " join zh on zh.rowid = zpb.zhid order by zpb.rowid",
+     {}},
+    // A book bought. On the server the operator and time are the server's.
+    {Stmt::B2,
+     "B2",
+     "insert into zpb (zhid, hkfs, qs, zz, gmrq, czy, fssj) values (?, ?, ?, ?, ?, ?, ?)",
+     {QStringLiteral("zpb.zhid"), QStringLiteral("zpb.hkfs"), QStringLiteral("zpb.qs"), QStringLiteral("zpb.zz"),
+      QStringLiteral("zpb.gmrq"), QStringLiteral("zpb.czy"), QStringLiteral("zpb.fssj")}},
+    // The books of an account whose numbers of that width meet the range [first, last].
+    {Stmt::B3,
+     "B3",
+     "select rowid as zpbid, hkfs, qs, zz from zpb where zhid = ? and length(qs) = length(?) and qs <= ? and zz >= ?"
+     " order by rowid",
+     {QString(), QString(), QString(), QString()}},
+    // The books of an account and a type, in the order they were bought: the next leaf is
+    // taken from the first that has a blank leaf above its last used one.
+    {Stmt::B4,
+     "B4",
+     "select rowid as zpbid, qs, zz from zpb where zhid = ? and hkfs = ? order by rowid",
+     {QString(), QString()}},
+    // The last leaf used of a book.
+    {Stmt::B5,
+     "B5",
+     "select max(zp.ph) as ph from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zpbid = ?",
+     {QString()}},
+    // The leaves used of a book, each cheque with its state and its latest event.
+    {Stmt::B6,
+     "B6",
+     "select zp.rowid as zpid, zp.ph, zp.skr, zp.je, " CHEQUE_STATE_SQL " as zt,"
+     " (select fssj from zpls where zpid = zp.rowid order by rowid desc limit 1) as fssj,"
+     " (select czy from zpls where zpid = zp.rowid order by rowid desc limit 1) as czy,"
+     " (select sm from zpls where zpid = zp.rowid and sj in ('作废', '遗失') order by rowid desc limit 1) as sm"
+     " from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zpbid = ? order by zp.rowid",
+     {QString()}},
+    // One book.
+    {Stmt::B7,
+     "B7",
+     "select zpb.rowid as zpbid, zpb.zhid, zh.mc, zpb.hkfs, zpb.qs, zpb.zz, zpb.gmrq, zpb.czy from zpb"
+     " join zh on zh.rowid = zpb.zhid where zpb.rowid = ?",
+     {QString()}},
+    // Taken inside the transaction that stores a cheque on a leaf of a book, before the leaf is
+    // looked up: two clerks taking leaves of one book come one after the other. The file needs
+    // nothing more than the write lock the transaction already holds.
+    {Stmt::B8, "B8", "select ? as zpbid", {QString()}},
+    // The leaf a cheque just stored was written on: its account and book.
+    {Stmt::Y1,
+     "Y1",
+     "insert into zpyz (zpid, zhid, zpbid) values (?, ?, ?)",
+     {QStringLiteral("zpyz.zpid"), QStringLiteral("zpyz.zhid"), QStringLiteral("zpyz.zpbid")}},
+    // The blank leaves of an account voided or lost under a number: such a number is never
+    // registered again.
+    {Stmt::Y2,
+     "Y2",
+     "select count(*) as n from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zhid = ? and zp.ph = ?"
+     " and zp.je is null",
+     {QString(), QString()}},
+    // A blank leaf voided or lost: a register row of its number and type, with no payment.
+    {Stmt::Y3,
+     "Y3",
+     "insert into zp (ph, hkfs, rq) values (?, ?, ?)",
+     {QStringLiteral("zp.ph"), QStringLiteral("zp.hkfs"), QStringLiteral("zp.rq")}},
+    // The account and book of each cheque of the register, by row key.
+    {Stmt::Y4,
+     "Y4",
+     "select zpyz.zhid, zpyz.zpbid, zh.mc, zh.fkhmc, zh.cprzh from zpyz join zh on zh.rowid = zpyz.zhid"
+     " where zpyz.zpid = ?",
+     {QString()}},
+    // On the server a blank leaf is voided by one function (book, number, event, reason); the
+    // file stores it with Y3, Z7, Y1 and E1 in one transaction instead.
+    {Stmt::Y5,
+     "Y5",
+     "select ? as zpbid, ? as ph, ? as sj, ? as sm, 0 as zpid",
+     {QString(), QString(), QString(), QString()}},
+    // The note of the registration of the next cheque stored in this transaction (empty for none).
+    // On the file the registration is written with it; the server's add-cheque function reads it.
+    {Stmt::Y6, "Y6", "select ? as sm", {QStringLiteral("zpls.sm")}},
 }};
+
+static_assert(std::size_t(Stmt::Y6) + 1 == 45, "one catalogue entry for each statement id, in order");
 
 // The statements the shared server runs in a text of its own. No operator writes a cheque, an
 // event or a payee directly there: the server's functions do (store/SharedRegister.cpp), with the
@@ -114,6 +213,16 @@ const char* serverText(Stmt id)
         return "select currval(pg_get_serial_sequence('zp', 'rowid')) as zpid";
     case Stmt::Z8:
         return "select pg_advisory_xact_lock(hashtextextended(?, 20261211)) is null as locked";
+    case Stmt::B2:
+        return "select quillmate_add_book(?, ?, ?, ?, ?, ?, ?)";
+    case Stmt::B8:
+        return "select quillmate_lock_book(?)";
+    case Stmt::Y1:
+        return "select quillmate_add_leaf(?, ?, ?)";
+    case Stmt::Y5:
+        return "select quillmate_void_leaf(?, ?, ?, ?) as zpid";
+    case Stmt::Y6:
+        return "select set_config('quillmate.registration_note', ?, true) is null as noted";
     default:
         return nullptr;
     }

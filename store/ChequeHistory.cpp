@@ -24,6 +24,8 @@ QString ChequeEventName(ChequeEvent event)
         return QStringLiteral("重打");
     case ChequeEvent::Voided:
         return QStringLiteral("作废");
+    case ChequeEvent::Lost:
+        return QStringLiteral("遗失");
     }
     return {};
 }

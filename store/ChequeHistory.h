@@ -18,6 +18,7 @@ enum class ChequeEvent
     ClosedUnprinted, // 预览后未打印: the preview was closed without printing
     Reprinted,       // 重打: printed again from the register
     Voided,          // 作废: with the operator's reason
+    Lost,            // 遗失: a blank leaf lost or stolen, with the reason
 };
 
 /// The states a cheque shows in the register, from its history.
@@ -25,6 +26,7 @@ inline constexpr char kStatePrinted[] = "已打印";
 inline constexpr char kStateUnprinted[] = "未打印";
 inline constexpr char kStateReprinted[] = "已重打";
 inline constexpr char kStateVoided[] = "作废";
+inline constexpr char kStateLost[] = "遗失";
 
 /// The event's name as the history stores and shows it ("登记", "打印", ...).
 QString ChequeEventName(ChequeEvent event);

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "store/Catalogue.h"
+#include "store/ChequeBooks.h"
 #include "store/ChequeHistory.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
@@ -74,29 +75,65 @@ NumberTaken::NumberTaken(const QString& number, NumberUses found)
 
 qint64 StoreCheque(TD_M& dm, const ChequeValues& cheque, int acceptedUses)
 {
+    ChequeValues copy = cheque;
+    StoreOptions options;
+    options.acceptedUses = acceptedUses;
+    return StoreChequeOnLeaf(dm, copy, options);
+}
+
+qint64 StoreChequeOnLeaf(TD_M& dm, ChequeValues& cheque, const StoreOptions& options)
+{
     CheckChequeValues(cheque);
     const QString name = cheque.payeeName();
     qint64 zpid = 0;
+    const ChequeValues asTyped = cheque;
     dm.transaction([&] {
+        cheque = asTyped;
         DmQuery* row = dm.ADOQ_zp_up;
         const QueryCloser closeRow(*row);
-        if (acceptedUses != kAnyNumberUses) {
+        for (;;) {
+            if (cheque.zpbid != 0) {
+                // Under the book's lock: another clerk taking a leaf of it waits here until this
+                // transaction ends, and then finds this cheque's leaf used.
+                row->setStatement(Stmt::B8, {cheque.zpbid});
+                row->open();
+                row->close();
+            }
+            if (options.acceptedUses == kAnyNumberUses)
+                break;
             // Under the number's lock: another clerk storing it now waits here until this
             // transaction ends, and then finds this cheque.
             row->setStatement(Stmt::Z8, {cheque.ph});
             row->open();
             row->close();
+            if (cheque.zhid != 0 && BlankLeafVoided(dm, cheque.zhid, cheque.ph))
+                throw AppError(BlankLeafVoidedText(cheque.ph));
             NumberUses found = RegisteredUses(dm, cheque.ph);
-            if (found.count > acceptedUses)
+            if (found.count <= options.acceptedUses)
+                break;
+            if (!options.numberProposed || cheque.zhid == 0)
                 throw NumberTaken(cheque.ph, std::move(found));
+            // The leaf proposed was taken by another clerk: the next blank one, looked up now.
+            const ProposedLeaf next = NextBlankLeaf(dm, cheque.zhid, cheque.hkfs);
+            if (next.number.isEmpty() || next.number == cheque.ph)
+                throw NumberTaken(cheque.ph, std::move(found));
+            cheque.ph = next.number;
+            cheque.zpbid = next.zpbid;
         }
+        row->setStatement(Stmt::Y6, {options.registrationNote.isEmpty() ? QVariant() : options.registrationNote});
+        row->open();
+        row->close();
         row->setStatement(Stmt::Z1, cheque.registerValues());
         row->execute();
         row->setStatement(Stmt::Z7);
         row->open();
         zpid = row->field(QStringLiteral("zpid")).toLongLong();
         row->close();
-        AddChequeEvent(dm, zpid, ChequeEvent::Registered);
+        AddChequeEvent(dm, zpid, ChequeEvent::Registered, options.registrationNote);
+        if (cheque.zhid != 0) {
+            row->setStatement(Stmt::Y1, {zpid, cheque.zhid, cheque.zpbid != 0 ? QVariant(cheque.zpbid) : QVariant()});
+            row->execute();
+        }
 
         DmQuery* payee = dm.ADOQ_skr;
         const QueryCloser closePayee(*payee);
@@ -134,6 +171,16 @@ RegisteredCheque StoredCheque(TD_M& dm, qint64 zpid)
     c.hkfs = q->fieldText(QStringLiteral("hkfs"));
     c.rq = QDate::fromString(q->fieldText(QStringLiteral("rq")), Qt::ISODate);
     stored.state = q->fieldText(QStringLiteral("zt"));
+    q->close();
+    q->setStatement(Stmt::Y4, {zpid});
+    q->open();
+    if (q->recordCount() > 0) {
+        c.zhid = q->field(QStringLiteral("zhid")).toLongLong();
+        c.zpbid = q->field(QStringLiteral("zpbid")).toLongLong();
+        stored.accountName = q->fieldText(QStringLiteral("mc"));
+        stored.bank = q->fieldText(QStringLiteral("fkhmc"));
+        stored.account = q->fieldText(QStringLiteral("cprzh"));
+    }
     return stored;
 }
 

@@ -26,6 +26,10 @@ struct ChequeValues
     QString fjxx; // the note on the stub, every line of it
     QString hkfs; // "转帐" (a transfer cheque) or "现金" (a cash cheque)
     QDate rq;     // the date the year, month and day name; invalid when they name none
+    // The leaf it is written on: the bank account it draws on and the cheque book of the number
+    // (0 for none: a register without accounts, a number outside every book).
+    qint64 zhid = 0;
+    qint64 zpbid = 0;
 
     /// The form code the cheque prints on: "xj" for a cash cheque, "zz" for any other.
     QString formCode() const;
@@ -85,15 +89,35 @@ inline constexpr int kAnyNumberUses = -1;
 /// then nothing of it is.
 qint64 StoreCheque(TD_M& dm, const ChequeValues& cheque, int acceptedUses = 0);
 
+/// How StoreChequeOnLeaf stores a cheque.
+struct StoreOptions
+{
+    int acceptedUses = 0;        // as for StoreCheque
+    bool numberProposed = false; // the number is the next blank leaf the program proposed
+    QString registrationNote;    // the registration's note ("重打自支票 …"); empty for none
+};
+
+/// StoreCheque for a cheque written on a leaf: with an account (cheque.zhid), the leaf is
+/// recorded with its account and book (cheque.zpbid) in the same transaction, after the book's
+/// lock is taken; a number of a blank leaf of that account voided or lost is refused. A
+/// proposed number that another clerk took meanwhile is replaced, under the lock, by the next
+/// blank leaf of the account's books of the cheque's type: cheque.ph and cheque.zpbid then say
+/// which (the job tells the clerk). Returns the row key.
+qint64 StoreChequeOnLeaf(TD_M& dm, ChequeValues& cheque, const StoreOptions& options);
+
 /// A cheque read back from the register, with the state its history gives it (kStatePrinted ...).
 struct RegisteredCheque
 {
     qint64 zpid = 0;
     ChequeValues values;
     QString state;
+    // The account it draws on, as the register holds it (empty for a cheque on no account).
+    QString accountName;
+    QString bank;
+    QString account;
 };
 
-/// The cheque stored at row key zpid (statement Z6), with the date stored with it. Throws
+/// The cheque stored at row key zpid (statement Z6, its leaf Y4), with the date stored with it. Throws
 /// AppError when the register has no such row.
 RegisteredCheque StoredCheque(TD_M& dm, qint64 zpid);
 

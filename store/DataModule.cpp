@@ -48,6 +48,8 @@ TD_M::TD_M(QObject* parent)
     ADOQ_pzdyxz = new DmQuery(this, "ADOQ_pzdyxz");
     ADOQ_zpls = new DmQuery(this, "ADOQ_zpls");
     ADOQ_zpls_up = new DmQuery(this, "ADOQ_zpls_up");
+    ADOQ_zh = new DmQuery(this, "ADOQ_zh");
+    ADOQ_zpb = new DmQuery(this, "ADOQ_zpb");
 }
 
 TD_M::~TD_M()

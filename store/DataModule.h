@@ -44,6 +44,9 @@ public:
     // A cheque's history: read, and events added.
     Zt_typro::DmQuery* ADOQ_zpls;
     Zt_typro::DmQuery* ADOQ_zpls_up;
+    // The bank accounts, and the cheque books with their leaves.
+    Zt_typro::DmQuery* ADOQ_zh;
+    Zt_typro::DmQuery* ADOQ_zpb;
 
     /// Where the register is kept: the local file "pjzp.pdp" (the default) or a shared server.
     /// Either closes the connection; the next query opens the one chosen.

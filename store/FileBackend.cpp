@@ -190,6 +190,16 @@ void FileBackend::bringSchemaUpToDate(QSqlDatabase& db, const QString& path)
             if (ok && !q.exec(sql))
                 ok = false;
         }
+        if (ok && from == 2) {
+            // The organisation's details on this computer become the first, default account.
+            const QVariantList first = FirstAccountValues();
+            if (!first.isEmpty()) {
+                ok = q.prepare(QString::fromUtf8(kFirstAccountSql));
+                for (const QVariant& v : first)
+                    q.addBindValue(v);
+                ok = ok && q.exec();
+            }
+        }
         if (ok)
             ok = q.exec(QStringLiteral("PRAGMA user_version = %1").arg(from + 1));
         const QString why = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();

@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include "store/ChequeBooks.h"
+#include "store/Settings.h"
 #include "store/Tables.h"
 
 #include <QSqlQuery>
@@ -32,6 +34,23 @@ QStringList historyIndexes()
     return CreateIndexSql(RegisterTable(QStringLiteral("zpls")), Dialect::File);
 }
 
+// Rows that are only ever added: a table's update and delete are refused.
+QStringList onlyAddedTriggers(const char* table, const char* what)
+{
+    return {QStringLiteral("CREATE TRIGGER %1_only_added BEFORE UPDATE ON %1"
+                           " BEGIN SELECT RAISE(ABORT, '%2只能添加，不能修改'); END")
+                .arg(QLatin1String(table), QString::fromUtf8(what)),
+            QStringLiteral("CREATE TRIGGER %1_never_removed BEFORE DELETE ON %1"
+                           " BEGIN SELECT RAISE(ABORT, '%2只能添加，不能删除'); END")
+                .arg(QLatin1String(table), QString::fromUtf8(what))};
+}
+
+// The cheque books and the leaves used are only ever added to, like the history.
+QStringList bookTriggers()
+{
+    return onlyAddedTriggers("zpb", "支票簿") + onlyAddedTriggers("zpyz", "支票所用的页");
+}
+
 // The history of each cheque is only ever added to.
 QStringList historyTriggers()
 {
@@ -42,19 +61,39 @@ QStringList historyTriggers()
 }
 } // namespace
 
-QStringList SchemaStatements()
+QStringList SchemaStatements(int version)
 {
     QStringList tables;
     QStringList indexes;
     for (const Table& table : RegisterTables()) {
+        if (table.since > version)
+            continue;
         tables << CreateTableSql(table, Dialect::File);
         indexes << CreateIndexSql(table, Dialect::File);
     }
-    return tables + indexes + historyTriggers();
+    return tables + indexes + (version >= 2 ? historyTriggers() : QStringList()) +
+           (version >= 3 ? bookTriggers() : QStringList());
 }
 
 QStringList SchemaUpgradeStatements(int from)
 {
+    if (from == 2) {
+        // Version 2 to 3: bank accounts, cheque books and the leaf of each cheque, and a blank
+        // leaf lost (遗失) among the history's events. SQLite cannot change a CHECK, so the
+        // history is built anew with its rows (rowids kept), indexes and triggers; dropping the
+        // old table runs no trigger.
+        QStringList statements;
+        for (const char* name : {"zh", "zpb", "zpyz"}) {
+            const Table& table = RegisterTable(QString::fromLatin1(name));
+            statements << CreateTableSql(table, Dialect::File) << CreateIndexSql(table, Dialect::File);
+        }
+        statements << bookTriggers();
+        statements << QStringLiteral("ALTER TABLE zpls RENAME TO zpls_v2") << historyTable()
+                   << QStringLiteral("INSERT INTO zpls (rowid, zpid, sj, sm, czy, fssj)"
+                                     " SELECT rowid, zpid, sj, sm, czy, fssj FROM zpls_v2")
+                   << QStringLiteral("DROP TABLE zpls_v2") << historyIndexes() << historyTriggers();
+        return statements;
+    }
     if (from == 1) {
         // Version 1 to 2: each cheque's history. The cheques already in the register were
         // registered by a program that kept no history: each gets its registration, marked so.
@@ -76,6 +115,16 @@ QStringList SchemaUpgradeStatements(int from)
             statements << sql;
     }
     return statements;
+}
+
+QVariantList FirstAccountValues()
+{
+    const QString bank = TrimText(ReadOrgBank());
+    const QString account = TrimText(ReadOrgAccount());
+    if (bank.isEmpty() && account.isEmpty())
+        return {};
+    // Held to the account's columns: a longer value of the settings is cut, never refused.
+    return {QString::fromUtf8(kFirstAccountName), bank.left(50), account.left(50)};
 }
 
 void BindLayoutRow(QSqlQuery& q, const LayoutRow& row)

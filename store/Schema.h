@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 class QSqlQuery;
@@ -29,9 +30,10 @@ void BindLayoutRow(QSqlQuery& q, const LayoutRow& row);
 
 /// The version of the schema this program writes and reads, kept in SQLite's user_version. A
 /// file without one (0) holds the first schema, whose payee use count stopped at 32767; version
-/// 1 has no history of each cheque (zpls). Older files are upgraded when the program opens
-/// them. A file of a later version is refused, never half-used.
-inline constexpr int kSchemaVersion = 2;
+/// 1 has no history of each cheque (zpls); version 2 no bank accounts, cheque books and leaves
+/// (zh, zpb, zpyz). Older files are upgraded when the program opens them. A file of a later
+/// version is refused, never half-used.
+inline constexpr int kSchemaVersion = 3;
 
 /// The note of the registration given, when the history came in (version 2), to each cheque
 /// already in the register: such a cheque was printed by a program that kept no history.
@@ -45,19 +47,29 @@ inline constexpr char kHistoryForEarlierCheques[] = "INSERT INTO zpls (zpid, sj,
                                                     " WHERE rowid NOT IN (SELECT zpid FROM zpls)";
 
 /// The state of the cheque of zp at rowid zp.rowid, from its history, as an SQL expression:
-/// 作废 once voided; else 已重打 once printed again; else 已打印 once printed (or registered
-/// before the history was kept); else 未打印.
+/// 作废 once voided; 遗失 for a blank leaf lost or stolen; else 已重打 once printed again; else 已打印 once printed (or
+/// registered before the history was kept); else 未打印.
 #define CHEQUE_STATE_SQL                                                                                   \
     "(case"                                                                                                \
     " when exists (select 1 from zpls where zpid = zp.rowid and sj = '作废') then '作废'"              \
+    " when exists (select 1 from zpls where zpid = zp.rowid and sj = '遗失') then '遗失'"              \
     " when exists (select 1 from zpls where zpid = zp.rowid and sj = '重打') then '已重打'"           \
     " when exists (select 1 from zpls where zpid = zp.rowid and sj = '打印') then '已打印'"           \
     " when exists (select 1 from zpls where zpid = zp.rowid and sj = '登记' and sm = '升级前登记')" \
     " then '已打印' else '未打印' end)"
 
+/// The statement that gives a register upgraded to version 3 its first, default bank account,
+/// with the values of FirstAccountValues bound.
+inline constexpr char kFirstAccountSql[] = "INSERT INTO zh (mc, fkhmc, cprzh, mr) VALUES (?, ?, ?, 1)";
+
+/// The name, bank and account number of the first account of a register upgraded to version 3:
+/// the organisation's details on this computer (付款行名称, 出票人帐号); empty when it has none.
+QVariantList FirstAccountValues();
+
 /// The statements that create the tables, indexes and triggers of a new database file (of version
-/// kSchemaVersion), from the register's tables as store/Tables.h defines them.
-QStringList SchemaStatements();
+/// kSchemaVersion), from the register's tables as store/Tables.h defines them; for an earlier
+/// version, the tables that version has (the history's and the books' rules as they are now).
+QStringList SchemaStatements(int version = kSchemaVersion);
 
 /// The statements that bring a database of version from to from + 1, run in one transaction
 /// with the version change; empty for a version there is no step from.

@@ -82,7 +82,8 @@ QStringList functionStatements(const QString& schema)
                            "  INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, fjxx, rq, hkfs)"
                            "   VALUES (p_ph, p_skr, p_je, p_yt, p_nian, p_yue, p_ri, p_fjxx, p_rq, p_hkfs)"
                            "   RETURNING rowid INTO new_id;"
-                           "  INSERT INTO zpls (zpid, sj, fssj) VALUES (new_id, '登记', '');"
+                           "  INSERT INTO zpls (zpid, sj, sm, fssj) VALUES (new_id, '登记',"
+                           "   nullif(current_setting('quillmate.registration_note', true), ''), '');"
                            "  INSERT INTO skr (skrmc) VALUES (btrim(p_skr, '%1'))"
                            "   ON CONFLICT (skrmc) DO UPDATE SET cs = CASE WHEN skr.cs < 9223372036854775807"
                            "    THEN skr.cs + 1 ELSE skr.cs END;"
@@ -118,7 +119,12 @@ QStringList functionStatements(const QString& schema)
                 "   RAISE EXCEPTION '“登记”只在添加支票时由服务器记下，不能另外添加 (支票行号 %)。', p_zpid"
                 "    USING ERRCODE = 'object_not_in_prerequisite_state';"
                 "  END IF;"
-                "  IF EXISTS (SELECT 1 FROM zpls WHERE zpid = p_zpid AND sj = '作废')"
+                // A leaf is lost only as a blank leaf (quillmate_void_leaf), never a cheque.
+                "  IF p_sj = '遗失' THEN"
+                "   RAISE EXCEPTION '“遗失”只用于空白支票，支票请作废 (行号 %)。', p_zpid"
+                "    USING ERRCODE = 'object_not_in_prerequisite_state';"
+                "  END IF;"
+                "  IF EXISTS (SELECT 1 FROM zpls WHERE zpid = p_zpid AND sj IN ('作废', '遗失'))"
                 "    AND NOT (p_sj = '预览后未打印' AND coalesce(p_sm, '') = '') THEN"
                 "   RAISE EXCEPTION '这张支票已作废 (行号 %)，不能再记下“%”。', p_zpid, p_sj"
                 "    USING ERRCODE = 'object_not_in_prerequisite_state';"
@@ -151,6 +157,105 @@ QStringList functionStatements(const QString& schema)
             QStringLiteral(" BEGIN"
                            "  UPDATE skr SET zh = p_zh, khh = p_khh WHERE skrmc = p_skrmc;"
                            " END $$"),
+        // B8: the lock of a cheque book, held to the end of the transaction that stores a cheque on
+        // one of its leaves: two clerks never take the same leaf.
+        QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_lock_book(p_zpbid bigint) RETURNS boolean") + head +
+            QStringLiteral(" BEGIN"
+                           "  PERFORM 1 FROM zpb WHERE rowid = p_zpbid FOR UPDATE;"
+                           "  RETURN FOUND;"
+                           " END $$"),
+        // B2: a book bought, by an administrator: digits of one width, at most 1,000 leaves, no
+        // number shared with another book of the account (whose row is locked meanwhile). The
+        // operator and time are the server's.
+        QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_add_book(p_zhid bigint, p_hkfs text, p_qs text, p_zz text,"
+                       " p_gmrq text, p_czy text, p_fssj text) RETURNS bigint") +
+            head +
+            QStringLiteral(
+                " DECLARE"
+                "  new_id bigint;"
+                " BEGIN"
+                "  IF NOT pg_has_role(session_user, 'quillmate_admin', 'MEMBER') THEN"
+                "   RAISE EXCEPTION '只有 quillmate_admin 角色的操作员可以购入支票簿 (操作员 %)', session_user"
+                "    USING ERRCODE = 'insufficient_privilege';"
+                "  END IF;"
+                "  PERFORM 1 FROM zh WHERE rowid = p_zhid FOR UPDATE;"
+                "  IF NOT FOUND THEN"
+                "   RAISE EXCEPTION '没有这个账户 (行号 %)。', p_zhid USING ERRCODE = 'foreign_key_violation';"
+                "  END IF;"
+                "  IF p_qs !~ '^[0-9]{1,18}$' OR p_zz !~ '^[0-9]{1,18}$' OR length(p_qs) <> length(p_zz)"
+                "    OR p_zz < p_qs OR p_zz::numeric - p_qs::numeric >= 1000 THEN"
+                "   RAISE EXCEPTION '支票簿的号码 % 至 % 不对。', p_qs, p_zz USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                "  IF EXISTS (SELECT 1 FROM zpb WHERE zhid = p_zhid AND length(qs) = length(p_qs)"
+                "    AND qs <= p_zz AND zz >= p_qs) THEN"
+                "   RAISE EXCEPTION '% 至 % 与本账户已有的支票簿有相同的号码。', p_qs, p_zz"
+                "    USING ERRCODE = 'unique_violation';"
+                "  END IF;"
+                "  INSERT INTO zpb (zhid, hkfs, qs, zz, gmrq, czy, fssj) VALUES (p_zhid, p_hkfs, p_qs, p_zz, p_gmrq,"
+                "   session_user, to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1),"
+                "   'YYYY-MM-DD HH24:MI:SS')) RETURNING rowid INTO new_id;"
+                "  RETURN new_id;"
+                " END $$"),
+        // Y1: the leaf of a cheque added in this transaction: its account, and its book when the
+        // number is a leaf of one of the account's books of the cheque's type. A number of a blank
+        // leaf voided or lost is never written on.
+        QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_add_leaf(p_zpid bigint, p_zhid bigint, p_zpbid bigint)"
+                       " RETURNS void") +
+            head +
+            QStringLiteral(
+                " DECLARE"
+                "  c record;"
+                "  b record;"
+                " BEGIN"
+                "  SELECT ph, hkfs INTO c FROM zp WHERE rowid = p_zpid AND xmin = pg_current_xact_id()::xid;"
+                "  IF NOT FOUND OR EXISTS (SELECT 1 FROM zpyz WHERE zpid = p_zpid) THEN"
+                "   RAISE EXCEPTION '只能给刚添加的支票记下所用的页 (行号 %)。', p_zpid"
+                "    USING ERRCODE = 'object_not_in_prerequisite_state';"
+                "  END IF;"
+                "  IF p_zpbid IS NOT NULL THEN"
+                "   SELECT zhid, hkfs, qs, zz INTO b FROM zpb WHERE rowid = p_zpbid;"
+                "   IF NOT FOUND OR b.zhid <> p_zhid OR b.hkfs <> c.hkfs OR length(c.ph) <> length(b.qs)"
+                "     OR c.ph < b.qs OR c.ph > b.zz OR c.ph !~ '^[0-9]+$' THEN"
+                "    RAISE EXCEPTION '票号 % 不是这本支票簿的一张。', c.ph USING ERRCODE = 'check_violation';"
+                "   END IF;"
+                "  END IF;"
+                "  IF EXISTS (SELECT 1 FROM zpyz y JOIN zp ON zp.rowid = y.zpid WHERE y.zhid = p_zhid"
+                "    AND zp.ph = c.ph AND zp.je IS NULL) THEN"
+                "   RAISE EXCEPTION '票号 % 是已经作废或遗失的空白支票，不能再登记。', c.ph"
+                "    USING ERRCODE = 'object_not_in_prerequisite_state';"
+                "  END IF;"
+                "  INSERT INTO zpyz (zpid, zhid, zpbid) VALUES (p_zpid, p_zhid, p_zpbid);"
+                " END $$"),
+        // Y5: a blank leaf voided (作废) or lost (遗失) with its reason, by an administrator: a
+        // register row of its number with no payment, its leaf and the event (stamped by zpls_stamp).
+        QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_void_leaf(p_zpbid bigint, p_ph text, p_sj text,"
+                       " p_sm text) RETURNS bigint") +
+            head +
+            QStringLiteral(
+                " DECLARE"
+                "  b record;"
+                "  new_id bigint;"
+                " BEGIN"
+                "  IF p_sj IS NULL OR p_sj NOT IN ('作废', '遗失') OR coalesce(btrim(p_sm), '') = '' THEN"
+                "   RAISE EXCEPTION '空白支票只能作废或记为遗失，并写明原因。' USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                "  SELECT zhid, hkfs, qs, zz INTO b FROM zpb WHERE rowid = p_zpbid FOR UPDATE;"
+                "  IF NOT FOUND OR length(p_ph) <> length(b.qs) OR p_ph < b.qs OR p_ph > b.zz"
+                "    OR p_ph !~ '^[0-9]+$' THEN"
+                "   RAISE EXCEPTION '票号 % 不是这本支票簿的一张。', p_ph USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                "  IF EXISTS (SELECT 1 FROM zpyz y JOIN zp ON zp.rowid = y.zpid WHERE y.zpbid = p_zpbid"
+                "    AND zp.ph = p_ph) THEN"
+                "   RAISE EXCEPTION '票号 % 不是空白支票，没有作废。', p_ph"
+                "    USING ERRCODE = 'object_not_in_prerequisite_state';"
+                "  END IF;"
+                "  INSERT INTO zp (ph, hkfs, rq) VALUES (p_ph, b.hkfs,"
+                "   to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1), 'YYYY-MM-DD'))"
+                "   RETURNING rowid INTO new_id;"
+                "  INSERT INTO zpyz (zpid, zhid, zpbid) VALUES (new_id, b.zhid, p_zpbid);"
+                "  INSERT INTO zpls (zpid, sj, sm, fssj) VALUES (new_id, p_sj, p_sm, '');"
+                "  RETURN new_id;"
+                " END $$"),
         // Who blocks a clerk's session while it waits, asked by the same operator's program on a
         // connection of its own (pg_blocking_pids). Run as the owner, who may read every session's
         // details (pg_read_all_stats or superuser); a cashier may not, and sees no more than these
@@ -173,12 +278,17 @@ QStringList functionStatements(const QString& schema)
         QStringLiteral("REVOKE ALL ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
                        "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
                        "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
-                       "quillmate_lock_holders(integer, interval), quillmate_lock_blockers(integer) FROM PUBLIC"),
-        QStringLiteral(
-            "GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
-            "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
-            "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text) TO quillmate_cashier, "
-            "quillmate_admin"),
+                       "quillmate_lock_holders(integer, interval), quillmate_lock_blockers(integer), "
+                       "quillmate_lock_book(bigint), quillmate_add_book(bigint, text, text, text, text, text, text), "
+                       "quillmate_add_leaf(bigint, bigint, bigint), quillmate_void_leaf(bigint, text, text, text) "
+                       "FROM PUBLIC"),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
+                       "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
+                       "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
+                       "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint) TO quillmate_cashier, "
+                       "quillmate_admin"),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_book(bigint, text, text, text, text, text, text), "
+                       "quillmate_void_leaf(bigint, text, text, text) TO quillmate_admin"),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_lock_holders(integer, interval), "
                        "quillmate_lock_blockers(integer) TO quillmate_cashier, quillmate_auditor, quillmate_admin"),
     };
@@ -200,7 +310,7 @@ QStringList schemaStatements(const QString& schema)
             // Never a client's temporary table of the same name: the schema's own, then nothing.
             " SET search_path = pg_catalog, %1, pg_temp AS $$"
             " BEGIN"
-            "  IF NEW.sj = '作废' AND NOT pg_has_role(session_user, 'quillmate_admin', 'MEMBER') THEN"
+            "  IF NEW.sj IN ('作废', '遗失') AND NOT pg_has_role(session_user, 'quillmate_admin', 'MEMBER') THEN"
             "   RAISE EXCEPTION '只有 quillmate_admin 角色的操作员可以作废支票 (操作员 %)', session_user"
             "    USING ERRCODE = 'insufficient_privilege';"
             "  END IF;"
@@ -217,19 +327,23 @@ QStringList schemaStatements(const QString& schema)
         // the owner writes a cheque, an event or a payee directly: the program's functions below
         // do, as the owner, with every value checked and stamped. The administrator also changes
         // the layouts. The history is only ever added to: no role but the owner updates or deletes it.
-        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zp, zpls, prn FROM PUBLIC"),
-        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zp, zpls, prn FROM quillmate_cashier, quillmate_auditor, "
-                       "quillmate_admin"),
-        QStringLiteral("GRANT SELECT ON quillmate_schema, skr, zp, zpls, prn TO quillmate_cashier, quillmate_auditor, "
-                       "quillmate_admin"),
+        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn FROM PUBLIC"),
+        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn FROM quillmate_cashier, "
+                       "quillmate_auditor, quillmate_admin"),
+        QStringLiteral("GRANT SELECT ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn TO quillmate_cashier, "
+                       "quillmate_auditor, quillmate_admin"),
         QStringLiteral("GRANT UPDATE (kjx, kjy, dy) ON prn TO quillmate_admin"),
+        // The administrator keeps the bank accounts; books and leaves go through the functions.
+        QStringLiteral("GRANT INSERT (mc, fkhmc, cprzh, mr), UPDATE (mc, fkhmc, cprzh, mr) ON zh TO quillmate_admin"),
         // A row key is the server's to give: nobody takes one of their own. The server's own dump
         // (备份数据) reads where each row key stands, and the program the key of the cheque just
         // added (currval).
-        QStringLiteral("REVOKE ALL ON SEQUENCE skr_rowid_seq, zp_rowid_seq, zpls_rowid_seq, prn_rowid_seq FROM PUBLIC, "
-                       "quillmate_cashier, quillmate_auditor, quillmate_admin"),
-        QStringLiteral("GRANT SELECT ON SEQUENCE skr_rowid_seq, zp_rowid_seq, zpls_rowid_seq, prn_rowid_seq TO "
-                       "quillmate_cashier, quillmate_auditor, quillmate_admin"),
+        QStringLiteral(
+            "REVOKE ALL ON SEQUENCE skr_rowid_seq, zh_rowid_seq, zpb_rowid_seq, zp_rowid_seq, zpls_rowid_seq, "
+            "zpyz_rowid_seq, prn_rowid_seq FROM PUBLIC, quillmate_cashier, quillmate_auditor, quillmate_admin"),
+        QStringLiteral(
+            "GRANT SELECT ON SEQUENCE skr_rowid_seq, zh_rowid_seq, zpb_rowid_seq, zp_rowid_seq, zpls_rowid_seq, "
+            "zpyz_rowid_seq, prn_rowid_seq TO quillmate_cashier, quillmate_auditor, quillmate_admin"),
     };
     out << functionStatements(schema);
     return out;
@@ -327,9 +441,15 @@ struct TableCopy
 
 QStringList SharedUpgradeStatements(int from)
 {
+    // Version 2 to 3: a blank leaf lost among the history's events. The new tables follow with
+    // the current version's set-up.
+    if (from == 2) {
+        return {QStringLiteral("ALTER TABLE zpls DROP CONSTRAINT IF EXISTS zpls_sj_check"),
+                QStringLiteral("ALTER TABLE zpls ADD CONSTRAINT zpls_sj_check CHECK (sj IN %1)")
+                    .arg(QString::fromUtf8(FindColumn(QStringLiteral("zpls.sj"))->allowed))};
+    }
     // Version 1 of the shared register holds the tables of version 2 of the file: from then on
     // both stores count their schema alike, and this step changes nothing but the number.
-    Q_UNUSED(from);
     return {};
 }
 
@@ -390,6 +510,21 @@ void InitSharedRegister(const QString& connection, const std::function<void(cons
         }
         for (const QString& sql : schemaStatements(schema))
             server.exec(sql, QStringLiteral("建立数据表"));
+        // A register from before the bank accounts: the organisation's details on this computer
+        // become its first, default account.
+        if (version > 0 && version < 3) {
+            const QVariantList first = FirstAccountValues();
+            if (!first.isEmpty()) {
+                QSqlQuery q(db);
+                if (!q.prepare(QString::fromUtf8(kFirstAccountSql)))
+                    throw AppError(QStringLiteral("写入第一个账户失败: %1").arg(ServerErrorText(q.lastError())));
+                for (const QVariant& v : first)
+                    q.addBindValue(v);
+                if (!q.exec())
+                    throw AppError(QStringLiteral("写入第一个账户失败: %1").arg(ServerErrorText(q.lastError())));
+                say(QStringLiteral("银行账户: 单位设置中的付款行和帐号成为默认账户“%1”。").arg(first.at(0).toString()));
+            }
+        }
         if (version == 0) {
             server.exec(
                 QStringLiteral("INSERT INTO quillmate_schema (version, zone) VALUES (%1, current_setting('TimeZone'))")
@@ -399,7 +534,8 @@ void InitSharedRegister(const QString& connection, const std::function<void(cons
             server.exec(QStringLiteral("UPDATE quillmate_schema SET version = %1").arg(kSchemaVersion),
                         QStringLiteral("记录结构版本"));
         }
-        say(QStringLiteral("数据表: skr (收款人)、zp (支票登记簿)、zpls (支票记录)、prn (版面)，结构版本 %1。")
+        say(QStringLiteral("数据表: skr (收款人)、zh (银行账户)、zpb (支票簿)、zp (支票登记簿)、zpls (支票记录)、"
+                           "zpyz (支票所用的页)、prn (版面)，结构版本 %1。")
                 .arg(kSchemaVersion));
         say(QStringLiteral("写入只经服务器函数: quillmate_add_cheque、quillmate_add_event、quillmate_add_payee、"
                            "quillmate_set_payee_account。"));
@@ -487,11 +623,16 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
     MigrationCounts counts;
     try {
         // Nobody prints into the register while it is being moved in.
-        server.exec(QStringLiteral("LOCK TABLE skr, zp, zpls, prn IN ACCESS EXCLUSIVE MODE"),
+        server.exec(QStringLiteral("LOCK TABLE skr, zh, zpb, zp, zpls, zpyz, prn IN ACCESS EXCLUSIVE MODE"),
                     QStringLiteral("锁定共享登记簿"));
         const qint64 payees = countOf(db, QStringLiteral("skr"));
         const qint64 cheques = countOf(db, QStringLiteral("zp"));
         const qint64 events = countOf(db, QStringLiteral("zpls"));
+        const qint64 accounts = countOf(db, QStringLiteral("zh"));
+        if (accounts > 0 && countOf(file, QStringLiteral("zh")) > 0)
+            throw AppError(QStringLiteral("共享登记簿已有 %1 个银行账户，本机文件也有银行账户，只能复制到没有账户的"
+                                          "共享登记簿。没有复制任何内容。")
+                               .arg(accounts));
         if (payees + cheques + events > 0)
             throw AppError(QStringLiteral("共享登记簿不是空的 (已有支票 %1 张、收款人 %2 个、支票记录 %3 条)，"
                                           "只能复制到空的共享登记簿。没有复制任何内容。")
@@ -525,7 +666,7 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
             " 'YYYY-MM-DD HH24:MI:SS'))");
         const QString roleCouldNot = QStringLiteral(
             "(czy IN (SELECT rolname FROM pg_roles WHERE NOT pg_has_role(oid,"
-            " CASE WHEN sj = '作废' THEN 'quillmate_admin' ELSE 'quillmate_cashier' END, 'MEMBER')))");
+            " CASE WHEN sj IN ('作废', '遗失') THEN 'quillmate_admin' ELSE 'quillmate_cashier' END, 'MEMBER')))");
         {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT count(*) FILTER (WHERE %1), count(*) FILTER (WHERE NOT %1 AND %2)"

@@ -44,13 +44,51 @@ const std::array<Index, 3> kChequeIndexes = {{
 // The history of each cheque: events that are only ever added (version 2 on).
 const std::array<Column, 5> kHistory = {{
     {"zpid", "支票", K::Key, 0, true, nullptr, nullptr, "zp"},
-    {"sj", "事件", K::Text, 10, true, nullptr, "('登记', '打印', '预览后未打印', '重打', '作废')"},
+    {"sj", "事件", K::Text, 10, true, nullptr, "('登记', '打印', '预览后未打印', '重打', '作废', '遗失')"},
     {"sm", "说明", K::Text, 200},
     {"czy", "操作员", K::Text, 64},
     {"fssj", "时间", K::Text, 19, true},
 }};
 const std::array<Index, 1> kHistoryIndexes = {{
     {"zpls_by_cheque", "(zpid, sj)", "(zpid, sj)"},
+}};
+
+// The bank accounts cheques draw on (version 3 on): the paying bank and the drawer's account
+// printed on the cheque; one of them is the default.
+const std::array<Column, 4> kAccount = {{
+    {"mc", "账户名称", K::Text, 50, true},
+    {"fkhmc", "付款行名称", K::Text, 50},
+    {"cprzh", "出票人帐号", K::Text, 50},
+    {"mr", "默认账户", K::Flag, 0, true, "0"},
+}};
+const std::array<Index, 0> kAccountIndexes = {};
+
+// The cheque books bought from the bank (version 3 on): an account, a type and the first and
+// last number of its leaves, as printed on them (same width, leading zeros kept). Only added.
+const std::array<Column, 7> kBook = {{
+    {"zhid", "账户", K::Key, 0, true, nullptr, nullptr, "zh"},
+    {"hkfs", "支票类型", K::Text, 10, true, nullptr, "('转帐', '现金')"},
+    {"qs", "起始号码", K::Text, 20, true},
+    {"zz", "终止号码", K::Text, 20, true},
+    {"gmrq", "购入日期", K::Date, 0, true},
+    {"czy", "操作员", K::Text, 64},
+    {"fssj", "时间", K::Text, 19},
+}};
+const std::array<Index, 1> kBookIndexes = {{
+    {"zpb_by_account", "(zhid, hkfs)", "(zhid, hkfs, rowid)"},
+}};
+
+// The leaf each cheque of the register was written on (version 3 on): the account it draws on
+// and the book the leaf belongs to (none for a number outside every book). Only added.
+const std::array<Column, 3> kLeaf = {{
+    {"zpid", "支票", K::Key, 0, true, nullptr, nullptr, "zp"},
+    {"zhid", "账户", K::Key, 0, true, nullptr, nullptr, "zh"},
+    {"zpbid", "支票簿", K::Key, 0, false, nullptr, nullptr, "zpb"},
+}};
+const std::array<Index, 3> kLeafIndexes = {{
+    {"zpyz_by_cheque", "(zpid)", "(zpid, zhid, zpbid)"},
+    {"zpyz_by_book", "(zpbid, zpid)", "(zpbid, zpid)"},
+    {"zpyz_by_account", "(zhid, zpid)", "(zhid, zpid)"},
 }};
 
 // The print layouts: one row for each field of each form.
@@ -66,10 +104,13 @@ const std::array<Index, 1> kLayoutIndexes = {{
     {"prn_by_form", "(win, kjmc)", "(win, kjmc)"},
 }};
 
-const std::array<Table, 4> kTables = {{
+const std::array<Table, 7> kTables = {{
     {"skr", "收款人", "skrmc", 0, kPayee, kPayeeIndexes},
+    {"zh", "银行账户", "mc", 3, kAccount, kAccountIndexes},
+    {"zpb", "支票簿", "qs", 3, kBook, kBookIndexes},
     {"zp", "支票", "ph", 0, kCheque, kChequeIndexes},
     {"zpls", "支票记录", "zpid", 2, kHistory, kHistoryIndexes},
+    {"zpyz", "支票所用的页", "zpid", 3, kLeaf, kLeafIndexes},
     {"prn", "版面", "kjmc", 0, kLayout, kLayoutIndexes},
 }};
 

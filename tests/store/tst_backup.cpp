@@ -868,8 +868,12 @@ private slots:
                            QStringLiteral("update zp set je = '123456789012.34', nian = null where ph = '10000003'")}
             << QString();
         QTest::newRow("version 1 holding the history")
-            << QStringList{QStringLiteral("pragma user_version = 1")}
+            << QStringList{QStringLiteral("drop table zpyz"), QStringLiteral("drop table zpb"),
+                           QStringLiteral("drop table zh"), QStringLiteral("pragma user_version = 1")}
             << QStringLiteral("它的结构版本是 1，却有版本 2 才有的数据表 zpls (支票记录)，前后不一致");
+        QTest::newRow("version 2 holding the cheque books")
+            << QStringList{QStringLiteral("pragma user_version = 2")}
+            << QStringLiteral("它的结构版本是 2，却有版本 3 才有的数据表 zh (银行账户)，前后不一致");
         QTest::newRow("register as a view") << QStringList{QStringLiteral("alter table zp rename to zp_rows"),
                                                            QStringLiteral("create view zp as select * from zp_rows")}
                                             << QStringLiteral("zp 是视图，不是数据表");

@@ -2,6 +2,7 @@
 // one table of cases: every case runs on a fresh register of each kind and must give the same
 // answers, whatever dialect the statements are sent in.
 #include "common/Error.h"
+#include "store/ChequeBooks.h"
 #include "store/ChequeHistory.h"
 #include "store/ChequeStore.h"
 #include "store/DataModule.h"
@@ -233,8 +234,21 @@ const QList<Case>& allCases()
              // Plain statements, past the program's own checks: the store's table definitions,
              // made from the one definition of the tables, hold every limit themselves.
              const qint64 zpid = s.storeCheque(QStringLiteral("L1"), QStringLiteral("甲"), QDate(2026, 1, 1));
+             const qint64 zhid = AddBankAccount(
+                 s.dm, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("1234"), true});
+             const qint64 zpbid = BuyChequeBook(s.dm, zhid, QStringLiteral("转帐"), QStringLiteral("001"),
+                                                QStringLiteral("025"), QDate(2026, 1, 1));
              const QHash<QString, QVariantHash> validRow = {
                  {QStringLiteral("skr"), {{QStringLiteral("skrmc"), QStringLiteral("限额")}}},
+                 {QStringLiteral("zh"), {{QStringLiteral("mc"), QStringLiteral("一般户")}}},
+                 {QStringLiteral("zpb"),
+                  {{QStringLiteral("zhid"), zhid},
+                   {QStringLiteral("hkfs"), QStringLiteral("现金")},
+                   {QStringLiteral("qs"), QStringLiteral("1")},
+                   {QStringLiteral("zz"), QStringLiteral("2")},
+                   {QStringLiteral("gmrq"), QStringLiteral("2026-01-01")}}},
+                 {QStringLiteral("zpyz"),
+                  {{QStringLiteral("zpid"), zpid}, {QStringLiteral("zhid"), zhid}, {QStringLiteral("zpbid"), zpbid}}},
                  {QStringLiteral("zp"), {{QStringLiteral("ph"), QStringLiteral("L2")}}},
                  {QStringLiteral("zpls"),
                   {{QStringLiteral("zpid"), zpid},
@@ -257,8 +271,10 @@ const QList<Case>& allCases()
                      QVariant over;
                      switch (column.kind) {
                      case ColumnKind::Text:
-                         fits = column.allowed ? QVariant(QStringLiteral("重打"))
-                                               : QVariant(QString(column.maxChars, QChar(u'字')));
+                         // The first of the values a column allows.
+                         fits = column.allowed
+                                    ? QVariant(QString::fromUtf8(column.allowed).section(QLatin1Char('\''), 1, 1))
+                                    : QVariant(QString(column.maxChars, QChar(u'字')));
                          over = column.allowed ? QVariant(QStringLiteral("改金额"))
                                                : QVariant(QString(column.maxChars + 1, QChar(u'字')));
                          break;
@@ -297,8 +313,8 @@ const QList<Case>& allCases()
                      ++checked;
                  }
              }
-             // Every text, position, flag and date column of the four tables was tried.
-             QCOMPARE(checked, server ? 21 : 23);
+             // Every text, position, flag and date column of the tables was tried.
+             QCOMPARE(checked, server ? 31 : 33);
          }},
         {"a transaction that fails part way stores nothing of it",
          [](Store& s) {

@@ -139,9 +139,7 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery q(db);
             // The first schema: no history table, and the payee count's 16-bit limit.
-            for (QString sql : SchemaStatements()) {
-                if (sql.contains(QLatin1String("zpls")))
-                    continue;
+            for (QString sql : SchemaStatements(0)) {
                 sql.replace(QStringLiteral(" cs INTEGER DEFAULT 0)"),
                             QStringLiteral(" cs INTEGER DEFAULT 0 CHECK (cs IS NULL OR cs BETWEEN -32768 AND 32767))"));
                 QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
