@@ -1,8 +1,9 @@
 // One clerk of the shared-register tests, in a process of its own: signs in to the shared
 // register as an operator and prints cheques through the real cheque screen and job, answering
 // every question yes and printing from every preview. Arguments: connection, operator, password,
-// clerk number, cheques. Says "ready" and starts on a line "go" on its input. Prints "stored N refused M" and each
-// refusal's message.
+// clerk number, cheques, and optionally "proposed": then no number is typed, each cheque takes
+// the next blank leaf the screen proposes from the register's cheque book. Says "ready" and
+// starts on a line "go" on its input. Prints "stored N refused M" and each refusal's message.
 #include "app/Forms.h"
 #include "app/MainWindow.h"
 #include "cheque/ChequePanel.h"
@@ -24,8 +25,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6)
+    if (args.size() != 6 && args.size() != 7)
         return 2;
+    const bool proposed = args.size() == 7 && args.at(6) == QLatin1String("proposed");
     const int clerk = args.at(4).toInt();
     const int cheques = args.at(5).toInt();
     ScriptedPrompter prompter;
@@ -47,7 +49,12 @@ int main(int argc, char* argv[])
     int stored = 0;
     QStringList refusals;
     for (int i = 0; i < cheques; ++i) {
-        screen.E_ph->setText(QStringLiteral("%1%2").arg(clerk).arg(i, 7, 10, QLatin1Char('0')));
+        if (!proposed)
+            screen.E_ph->setText(QStringLiteral("%1%2").arg(clerk).arg(i, 7, 10, QLatin1Char('0')));
+        else
+            screen.proposeNumber(); // as the screen does after each cheque
+        if (screen.E_ph->text().isEmpty())
+            refusals << QStringLiteral("no leaf proposed");
         screen.CB_skr->setEditText(payees.at(i % payees.size()));
         screen.Edit_je->setText(QStringLiteral("%1.%2").arg(100 + i).arg(clerk * 10 % 100, 2, 10, QLatin1Char('0')));
         screen.Edit_jeExit();

@@ -2,8 +2,11 @@
 // foreign files, bound values, column limits, date ranges and transactions.
 #include "common/Error.h"
 #include "printsetup/DesignerPrintOptions.h"
+#include "store/ChequeBooks.h"
+#include "store/ChequeStore.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -129,6 +132,72 @@ private slots:
 
     // A file of the first schema (no version, the use count limited to 16 bits) is upgraded
     // once when it is opened: its rows stay, with their rowids, and counting goes on past 32767.
+    // A register of version 2 (before the bank accounts) is upgraded once: the organisation's
+    // details on this computer become its first, default account; every cheque and event is kept,
+    // outside any book, and the history takes a blank leaf lost from then on.
+    void version2File_getsTheOrganisationAccount_data()
+    {
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("accounts");
+        QTest::newRow("with the organisation's details") << "中国银行南京分行"
+                                                         << "4567 8901 2345" << 1;
+        QTest::newRow("without them: no account") << ""
+                                                  << "" << 0;
+    }
+    void version2File_getsTheOrganisationAccount()
+    {
+        QFETCH(QString, bank);
+        QFETCH(QString, account);
+        QFETCH(int, accounts);
+        WriteOrgDetails(QStringLiteral("南京某公司"), account, bank);
+        m_dm.reset();
+        QStringList statements = SchemaStatements(2);
+        statements << QStringLiteral("insert into zp (rowid, ph, skr, je, rq, hkfs) values"
+                                     " (5, '00012301', '甲公司', '5.00', '2026-12-10', '转帐')")
+                   << QStringLiteral("insert into zpls (rowid, zpid, sj, sm, czy, fssj) values"
+                                     " (8, 5, '登记', null, 'clerk', '2026-12-10 09:00:00'),"
+                                     " (9, 5, '打印', 'P1', 'clerk', '2026-12-10 09:01:00')")
+                   << QStringLiteral("pragma user_version = 2");
+        bool made = false;
+        onFile(m_work->filePath(QStringLiteral("pjzp.pdp")), statements, &made);
+        QVERIFY(made);
+
+        m_dm = std::make_unique<TD_M>();
+        const QList<BankAccount> found = BankAccounts(*m_dm);
+        QCOMPARE(countRows(*m_dm, QStringLiteral("pragma user_version")), kSchemaVersion);
+        QCOMPARE(found.size(), accounts);
+        if (accounts == 1) {
+            QCOMPARE(found.first().name, QStringLiteral("基本户"));
+            QCOMPARE(found.first().bank, bank);
+            QCOMPARE(found.first().number, account);
+            QVERIFY(found.first().isDefault);
+        }
+        // The cheque and its history as they were, in no book.
+        const RegisteredCheque old = StoredCheque(*m_dm, 5);
+        QCOMPARE(old.values.ph, QStringLiteral("00012301"));
+        QCOMPARE(old.values.zhid, 0);
+        QCOMPARE(countRows(*m_dm, QStringLiteral("select count(*) from zpls where rowid in (8, 9) and zpid = 5")), 2);
+        QCOMPARE(countRows(*m_dm, QStringLiteral("select count(*) from zpyz")), 0);
+        // The history's rules still hold after it was built anew; a lost leaf is an event now.
+        QVERIFY(!runSql(*m_dm, QStringLiteral("update zpls set sm = 'x' where rowid = 8")));
+        QVERIFY(!runSql(*m_dm, QStringLiteral("delete from zpls where rowid = 9")));
+        QVERIFY(runSql(*m_dm, QStringLiteral("insert into zpls (zpid, sj, sm, fssj) values (5, '遗失', '被盗', '')")));
+        QVERIFY(!runSql(*m_dm, QStringLiteral("insert into zpls (zpid, sj, fssj) values (5, '改金额', '')")));
+        // A book bought now is only ever added to.
+        if (accounts == 1) {
+            BuyChequeBook(*m_dm, found.first().zhid, QStringLiteral("转帐"), QStringLiteral("00012301"),
+                          QStringLiteral("00012325"), QDate(2026, 12, 12));
+            QVERIFY(!runSql(*m_dm, QStringLiteral("update zpb set zz = '00012399'")));
+            QVERIFY(!runSql(*m_dm, QStringLiteral("delete from zpb")));
+            // The cheque of before stays outside the book bought now.
+            QCOMPARE(CountBook(*m_dm, ChequeBooks(*m_dm).first()).blanks, 25);
+        }
+        // Opened again, nothing more is added.
+        m_dm = std::make_unique<TD_M>();
+        QCOMPARE(BankAccounts(*m_dm).size(), accounts);
+    }
+
     void oldFile_isUpgradedOnce()
     {
         m_dm.reset();

@@ -9,6 +9,7 @@
 #include "cheque/PrintCheque.h"
 #include "common/Error.h"
 #include "register/ResultPanel.h"
+#include "store/ChequeBooks.h"
 #include "store/ChequeHistory.h"
 #include "store/ChequeStore.h"
 #include "store/DataModule.h"
@@ -83,6 +84,52 @@ const Tables kTables[] = {
 class TestSharedRegister : public QObject
 {
     Q_OBJECT
+
+private:
+    // Runs kClerks shared_clerk processes, kEach cheques each (extra arguments given to each),
+    // as new operators of the cashier's role, all starting together; their names and outputs.
+    void runClerks(SharedRegisterFixture& f, int kClerks, int kEach, const QStringList& extra, QStringList& clerks,
+                   QStringList& outputs)
+    {
+        clerks.clear();
+        outputs.clear();
+        for (int i = 1; i <= kClerks; ++i) {
+            const QString user = f.databaseName() + QStringLiteral("_clerk%1").arg(i);
+            QVERIFY(f.ownerExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE quillmate_cashier")
+                                    .arg(user, SharedRegisterFixture::password(user))));
+            f.dropRoleAtEnd(user);
+            clerks << user;
+        }
+        QList<QProcess*> processes;
+        QList<QTemporaryDir*> homes;
+        for (int i = 0; i < kClerks; ++i) {
+            auto* home = new QTemporaryDir;
+            auto* p = new QProcess;
+            p->setWorkingDirectory(home->path());
+            p->start(QStringLiteral(SHARED_CLERK),
+                     QStringList{f.connection(), clerks.at(i), SharedRegisterFixture::password(clerks.at(i)),
+                                 QString::number(i + 1), QString::number(kEach)} +
+                         extra);
+            processes << p;
+            homes << home;
+        }
+        // All four signed in and ready, then off together.
+        for (QProcess* p : processes) {
+            QVERIFY(p->waitForStarted());
+            while (!p->canReadLine() && p->state() == QProcess::Running)
+                p->waitForReadyRead(1000);
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess* p : processes)
+            p->write("go\n");
+        for (QProcess* p : processes) {
+            QVERIFY(p->waitForFinished(10 * 60 * 1000));
+            outputs << QString::fromUtf8(p->readAllStandardOutput()) + QString::fromUtf8(p->readAllStandardError());
+            QCOMPARE(p->exitCode(), 0);
+        }
+        qDeleteAll(processes);
+        qDeleteAll(homes);
+    }
 
 private slots:
     void initTestCase()
@@ -367,6 +414,124 @@ private slots:
         QVERIFY(Frm_main->mnuzpbj->isVisible());
     }
 
+    // A register of version 2 (before the bank accounts) is upgraded by its owner: the
+    // organisation's details of the owner's computer become its default account, every cheque is
+    // kept outside any book, and a lost blank leaf becomes an event the history takes.
+    void aVersion2RegisterGetsTheOrganisationAccount()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        {
+            TD_M dm;
+            dm.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+            ChequeValues c;
+            c.ph = QStringLiteral("00012301");
+            c.skr = QStringLiteral("甲公司");
+            c.je = QStringLiteral("5.00");
+            c.rq = QDate(2026, 12, 10);
+            c.hkfs = QStringLiteral("转帐");
+            StoreCheque(dm, c);
+        }
+        // What version 2 had: no accounts, books or leaves, and no lost leaf among the events.
+        for (const QString& sql :
+             {QStringLiteral("DROP TABLE zpyz, zpb, zh"),
+              QStringLiteral("ALTER TABLE zpls DROP CONSTRAINT zpls_sj_check"),
+              QStringLiteral("ALTER TABLE zpls ADD CONSTRAINT zpls_sj_check CHECK (sj IN ('登记', '打印', "
+                             "'预览后未打印', '重打', '作废'))"),
+              QStringLiteral("UPDATE quillmate_schema SET version = 2")}) {
+            QString why;
+            QVERIFY2(f.ownerExec(sql, &why), qPrintable(why));
+        }
+        WriteOrgDetails(QStringLiteral("某公司"), QStringLiteral("6222 0001 0002"), QStringLiteral("建设银行某支行"));
+        QStringList said;
+        InitSharedRegister(f.ownerConnection(), [&](const QString& line) { said << line; });
+        QVERIFY2(said.join(QLatin1Char('\n')).contains(QStringLiteral("默认账户“基本户”")),
+                 qPrintable(said.join('\n')));
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT version FROM quillmate_schema")).toInt(), kSchemaVersion);
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT string_agg(mc || '/' || fkhmc || '/' || cprzh || '/' || mr, ';')"
+                                             " FROM zh"))
+                     .toString(),
+                 QStringLiteral("基本户/建设银行某支行/6222 0001 0002/1"));
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp WHERE ph = '00012301'")).toInt(), 1);
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zpyz")).toInt(), 0);
+        QVERIFY(f.ownerValue(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint"
+                                            " WHERE conname = 'zpls_sj_check'"))
+                    .toString()
+                    .contains(QStringLiteral("遗失")));
+        // The administrator buys a book and voids a blank leaf of it; a cashier may do neither.
+        TD_M admin;
+        admin.useSharedServer(f.connection(), f.admin(), SharedRegisterFixture::password(f.admin()));
+        const qint64 zhid = BankAccounts(admin).first().zhid;
+        TD_M cashier;
+        cashier.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 BuyChequeBook(cashier, zhid, QStringLiteral("转帐"), QStringLiteral("00012301"),
+                                               QStringLiteral("00012325"), QDate(2026, 12, 12)));
+        const qint64 zpbid = BuyChequeBook(admin, zhid, QStringLiteral("转帐"), QStringLiteral("00012301"),
+                                           QStringLiteral("00012325"), QDate(2026, 12, 12));
+        const ChequeBook book = StoredBook(admin, zpbid);
+        QCOMPARE(book.byOperator, f.admin());
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 BuyChequeBook(admin, zhid, QStringLiteral("现金"), QStringLiteral("00012325"),
+                                               QStringLiteral("00012330"), QDate(2026, 12, 12)));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, VoidBlankLeaf(cashier, book, QStringLiteral("00012303"), true, QStringLiteral("被盗")));
+        VoidBlankLeaf(admin, book, QStringLiteral("00012303"), true, QStringLiteral("被盗"));
+        // The old cheque of the same number stays outside the book: the first leaf is blank.
+        QCOMPARE(NextBlankLeaf(cashier, zhid, QStringLiteral("转帐")).number, QStringLiteral("00012304"));
+        const BookCounts counts = CountBook(cashier, book);
+        QCOMPARE(counts.voided, 1);
+        QCOMPARE(counts.gaps, 2);
+        QCOMPARE(BookLeaves(cashier, book).at(2).state, QStringLiteral("遗失"));
+        // A voided blank leaf is never written on, not even by a client that skips the program's checks.
+        ChequeValues onLost;
+        onLost.ph = QStringLiteral("00012303");
+        onLost.skr = QStringLiteral("乙公司");
+        onLost.je = QStringLiteral("1.00");
+        onLost.rq = QDate(2026, 12, 12);
+        onLost.hkfs = QStringLiteral("转帐");
+        onLost.zhid = zhid;
+        onLost.zpbid = zpbid;
+        StoreOptions any;
+        any.acceptedUses = kAnyNumberUses;
+        QVERIFY_THROWS_EXCEPTION(AppError, StoreChequeOnLeaf(cashier, onLost, any));
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp WHERE ph = '00012303'")).toInt(), 1);
+    }
+
+    // Four clerks print at once, each taking the leaf the screen proposes from one book: every
+    // cheque on a leaf of its own, and no leaf skipped.
+    void fourClerksTakeProposedLeavesAtOnce()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        QVERIFY(f.ownerExec(QStringLiteral("INSERT INTO zh (mc, fkhmc, cprzh, mr) VALUES ('基本户', '工行', '1', 1)")));
+        QVERIFY(
+            f.ownerExec(QStringLiteral("INSERT INTO zpb (zhid, hkfs, qs, zz, gmrq) SELECT rowid, '转帐', '00010001',"
+                                       " '00010500', '2026-12-01' FROM zh")));
+        constexpr int kClerks = 4;
+        constexpr int kEach = 50;
+        QStringList clerks;
+        QStringList outputs;
+        runClerks(f, kClerks, kEach, {QStringLiteral("proposed")}, clerks, outputs);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString& out : outputs)
+            QVERIFY2(out.contains(QStringLiteral("stored %1 refused 0").arg(kEach)), qPrintable(out));
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp")).toInt(), kClerks * kEach);
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(DISTINCT ph) FROM zp")).toInt(), kClerks * kEach);
+        // The first 200 leaves of the book, each once, each recorded on the book.
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT min(ph) || '-' || max(ph) FROM zp")).toString(),
+                 QStringLiteral("00010001-00010200"));
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zpyz WHERE zpbid IS NOT NULL")).toInt(),
+                 kClerks * kEach);
+        // Each printed once, by the clerk who registered it.
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp WHERE"
+                                             " (SELECT count(*) FROM zpls WHERE zpid = zp.rowid AND sj = '打印') <> 1"
+                                             " OR (SELECT count(DISTINCT czy) FROM zpls WHERE zpid = zp.rowid) <> 1"))
+                     .toInt(),
+                 0);
+    }
+
     void fourClerksPrintAtOnce()
     {
         SharedRegisterFixture f;
@@ -374,42 +539,10 @@ private slots:
         constexpr int kClerks = 4;
         constexpr int kEach = 250;
         QStringList clerks;
-        for (int i = 1; i <= kClerks; ++i) {
-            const QString user = f.databaseName() + QStringLiteral("_clerk%1").arg(i);
-            QVERIFY(f.ownerExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE quillmate_cashier")
-                                    .arg(user, SharedRegisterFixture::password(user))));
-            f.dropRoleAtEnd(user);
-            clerks << user;
-        }
-        QList<QProcess*> processes;
-        QList<QTemporaryDir*> homes;
-        for (int i = 0; i < kClerks; ++i) {
-            auto* home = new QTemporaryDir;
-            auto* p = new QProcess;
-            p->setWorkingDirectory(home->path());
-            p->start(QStringLiteral(SHARED_CLERK),
-                     {f.connection(), clerks.at(i), SharedRegisterFixture::password(clerks.at(i)),
-                      QString::number(i + 1), QString::number(kEach)});
-            processes << p;
-            homes << home;
-        }
-        // All four signed in and ready, then off together.
-        for (QProcess* p : processes) {
-            QVERIFY(p->waitForStarted());
-            while (!p->canReadLine() && p->state() == QProcess::Running)
-                p->waitForReadyRead(1000);
-            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
-        }
-        for (QProcess* p : processes)
-            p->write("go\n");
         QStringList outputs;
-        for (QProcess* p : processes) {
-            QVERIFY(p->waitForFinished(10 * 60 * 1000));
-            outputs << QString::fromUtf8(p->readAllStandardOutput()) + QString::fromUtf8(p->readAllStandardError());
-            QCOMPARE(p->exitCode(), 0);
-        }
-        qDeleteAll(processes);
-        qDeleteAll(homes);
+        runClerks(f, kClerks, kEach, {}, clerks, outputs);
+        if (QTest::currentTestFailed())
+            return;
         for (const QString& out : outputs)
             QVERIFY2(out.contains(QStringLiteral("stored %1 refused 0").arg(kEach)), qPrintable(out));
 
