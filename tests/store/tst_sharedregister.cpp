@@ -1009,6 +1009,60 @@ private slots:
     // Moved in, the history keeps its operators and times; what the server cannot vouch for
     // (dated after the move or not a time at all, an event its role could not make) has its
     // operator marked, and the move says how much of each it carried.
+    // A move-in carries the accounts, the books and every leaf: the server proposes the same next
+    // leaf, counts the same, and refuses the same voided number.
+    void aMoveInCarriesAccountsBooksAndLeaves()
+    {
+        SharedRegisterFixture f;
+        QVERIFY2(f.error().isEmpty(), qPrintable(f.error()));
+        QTemporaryDir data;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(data.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        TD_M local;
+        const qint64 zhid = AddBankAccount(
+            local, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("1001"), true});
+        AddBankAccount(local, {0, QStringLiteral("一般户"), QStringLiteral("农行"), QStringLiteral("2002"), false});
+        const qint64 zpbid = BuyChequeBook(local, zhid, QStringLiteral("转帐"), QStringLiteral("00012301"),
+                                           QStringLiteral("00012325"), QDate(2026, 12, 1));
+        for (const char* ph : {"00012301", "00012302", "00012305"}) {
+            ChequeValues c;
+            c.ph = QString::fromLatin1(ph);
+            c.skr = QStringLiteral("甲公司");
+            c.je = QStringLiteral("9.00");
+            c.rq = QDate(2026, 12, 2);
+            c.hkfs = QStringLiteral("转帐");
+            c.zhid = zhid;
+            c.zpbid = zpbid;
+            StoreChequeOnLeaf(local, c, {});
+        }
+        VoidBlankLeaf(local, StoredBook(local, zpbid), QStringLiteral("00012303"), true, QStringLiteral("遗失"));
+        const BookCounts before = CountBook(local, StoredBook(local, zpbid));
+        QSqlDatabase file = QSqlDatabase::database(local.connectionName(), false);
+        MigrateToShared(file, f.ownerConnection(), [](const QString&) {});
+
+        TD_M server;
+        server.useSharedServer(f.connection(), f.cashier(), SharedRegisterFixture::password(f.cashier()));
+        const QList<BankAccount> accounts = BankAccounts(server);
+        QCOMPARE(accounts.size(), 2);
+        QCOMPARE(accounts.first().zhid, zhid);
+        QVERIFY(accounts.first().isDefault);
+        const ChequeBook book = StoredBook(server, zpbid);
+        QCOMPARE(book.first + book.last, QStringLiteral("0001230100012325"));
+        const BookCounts after = CountBook(server, book);
+        QCOMPARE(after.used, before.used);
+        QCOMPARE(after.voided, 1);
+        QCOMPARE(after.gaps, before.gaps);
+        QCOMPARE(after.blanks, 21);
+        QCOMPARE(NextBlankLeaf(server, zhid, QStringLiteral("转帐")).number, QStringLiteral("00012306"));
+        QVERIFY(BlankLeafVoided(server, zhid, QStringLiteral("00012303")));
+        // New leaves and books follow the rows moved in.
+        TD_M admin;
+        admin.useSharedServer(f.connection(), f.admin(), SharedRegisterFixture::password(f.admin()));
+        QVERIFY(BuyChequeBook(admin, zhid, QStringLiteral("现金"), QStringLiteral("00050001"),
+                              QStringLiteral("00050025"), QDate(2026, 12, 12)) > zpbid);
+    }
+
     void aMoveInMarksTheHistoryTheServerCannotVouchFor()
     {
         SharedRegisterFixture f;
