@@ -9,7 +9,7 @@ namespace Zt_typro
 namespace
 {
 // Payee lists come most used first; payees used equally often keep the order they were added.
-const std::array<Statement, 45> kCatalogue = {{
+const std::array<Statement, 46> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S2, "S2", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S3, "S3", "select skrmc, zh, khh, cs from skr order by cs desc, rowid", {}},
@@ -125,13 +125,12 @@ const std::array<Statement, 45> kCatalogue = {{
     // taken from the first that has a blank leaf above its last used one.
     {Stmt::B4,
      "B4",
-     "select rowid as zpbid, qs, zz from zpb where zhid = ? and hkfs = ? order by rowid",
+     "select rowid as zpbid, qs, zz, (select max(ph) from zpyz where zpyz.zpbid = zpb.rowid) as last from zpb"
+     " where zhid = ? and hkfs = ? and coalesce((select max(ph) from zpyz where zpyz.zpbid = zpb.rowid), '') < zz"
+     " order by rowid",
      {QString(), QString()}},
     // The last leaf used of a book.
-    {Stmt::B5,
-     "B5",
-     "select max(zp.ph) as ph from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zpbid = ?",
-     {QString()}},
+    {Stmt::B5, "B5", "select max(ph) as ph from zpyz where zpbid = ?", {QString()}},
     // The leaves used of a book, each cheque with its state and its latest event.
     {Stmt::B6,
      "B6",
@@ -154,13 +153,14 @@ const std::array<Statement, 45> kCatalogue = {{
     // The leaf a cheque just stored was written on: its account and book.
     {Stmt::Y1,
      "Y1",
-     "insert into zpyz (zpid, zhid, zpbid) values (?, ?, ?)",
-     {QStringLiteral("zpyz.zpid"), QStringLiteral("zpyz.zhid"), QStringLiteral("zpyz.zpbid")}},
+     "insert into zpyz (zpid, zhid, zpbid, ph) values (?, ?, ?, ?)",
+     {QStringLiteral("zpyz.zpid"), QStringLiteral("zpyz.zhid"), QStringLiteral("zpyz.zpbid"),
+      QStringLiteral("zpyz.ph")}},
     // The blank leaves of an account voided or lost under a number: such a number is never
     // registered again.
     {Stmt::Y2,
      "Y2",
-     "select count(*) as n from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zhid = ? and zp.ph = ?"
+     "select count(*) as n from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zhid = ? and zpyz.ph = ?"
      " and zp.je is null",
      {QString(), QString()}},
     // A blank leaf voided or lost: a register row of its number and type, with no payment.
@@ -183,9 +183,17 @@ const std::array<Statement, 45> kCatalogue = {{
     // The note of the registration of the next cheque stored in this transaction (empty for none).
     // On the file the registration is written with it; the server's add-cheque function reads it.
     {Stmt::Y6, "Y6", "select ? as sm", {QStringLiteral("zpls.sm")}},
+    // The counts of a book from its leaves used (a number used again counts by its latest
+    // cheque): how many, how many voided or lost, and the last.
+    {Stmt::B9,
+     "B9",
+     "select count(*) as n, coalesce(sum(case when exists (select 1 from zpls where zpls.zpid = l.zpid"
+     " and zpls.sj in ('作废', '遗失')) then 1 else 0 end), 0) as voided, max(ph) as last"
+     " from (select ph, max(zpid) as zpid from zpyz where zpbid = ? group by ph) l",
+     {QString()}},
 }};
 
-static_assert(std::size_t(Stmt::Y6) + 1 == 45, "one catalogue entry for each statement id, in order");
+static_assert(std::size_t(Stmt::B9) + 1 == 46, "one catalogue entry for each statement id, in order");
 
 // The statements the shared server runs in a text of its own. No operator writes a cheque, an
 // event or a payee directly there: the server's functions do (store/SharedRegister.cpp), with the
@@ -218,7 +226,7 @@ const char* serverText(Stmt id)
     case Stmt::B8:
         return "select quillmate_lock_book(?)";
     case Stmt::Y1:
-        return "select quillmate_add_leaf(?, ?, ?)";
+        return "select quillmate_add_leaf(?, ?, ?, ?)";
     case Stmt::Y5:
         return "select quillmate_void_leaf(?, ?, ?, ?) as zpid";
     case Stmt::Y6:

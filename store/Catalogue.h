@@ -54,6 +54,7 @@ enum class Stmt
     Y4,
     Y5,
     Y6,
+    B9,
 };
 
 /// One statement of the catalogue. Every value is bound as a parameter ("?"), so a quote in a

@@ -316,30 +316,38 @@ BookCounts CountLeaves(const QList<BookLeaf>& leaves)
 
 BookCounts CountBook(TD_M& dm, const ChequeBook& book)
 {
-    return CountLeaves(BookLeaves(dm, book));
+    // From the book's leaves used alone (an index's worth of rows), not from every leaf.
+    DmQuery* q = dm.ADOQ_zpb;
+    const QueryCloser closer(*q);
+    q->setStatement(Stmt::B9, {book.zpbid});
+    q->open();
+    BookCounts counts;
+    counts.leaves = book.leafCount();
+    const int written = q->field(QStringLiteral("n")).toInt();
+    counts.voided = q->field(QStringLiteral("voided")).toInt();
+    counts.used = written - counts.voided;
+    counts.blanks = counts.leaves - written;
+    counts.lastUsed = q->fieldText(QStringLiteral("last"));
+    const int last = counts.lastUsed.isEmpty() ? -1 : book.indexOf(counts.lastUsed);
+    counts.gaps = last + 1 - written;
+    return counts;
 }
 
 ProposedLeaf NextBlankLeaf(TD_M& dm, qint64 zhid, const QString& kind)
 {
-    QList<ChequeBook> books;
-    {
-        DmQuery* q = dm.ADOQ_zpb;
-        const QueryCloser closer(*q);
-        q->setStatement(Stmt::B4, {zhid, kind});
-        q->open();
-        for (q->first(); !q->eof(); q->next()) {
-            ChequeBook b;
-            b.zpbid = q->field(QStringLiteral("zpbid")).toLongLong();
-            b.first = q->fieldText(QStringLiteral("qs"));
-            b.last = q->fieldText(QStringLiteral("zz"));
-            books.append(b);
-        }
-    }
-    for (const ChequeBook& book : std::as_const(books)) {
-        const QString last = lastUsed(dm, book.zpbid);
+    // The books with a blank leaf above their last used one, in the order they were bought.
+    DmQuery* q = dm.ADOQ_zpb;
+    const QueryCloser closer(*q);
+    q->setStatement(Stmt::B4, {zhid, kind});
+    q->open();
+    for (q->first(); !q->eof(); q->next()) {
+        ChequeBook book;
+        book.first = q->fieldText(QStringLiteral("qs"));
+        book.last = q->fieldText(QStringLiteral("zz"));
+        const QString last = q->fieldText(QStringLiteral("last"));
         const int index = last.isEmpty() ? -1 : book.indexOf(last);
         if (index + 1 < book.leafCount())
-            return {book.zpbid, book.leafNumber(index + 1)};
+            return {q->field(QStringLiteral("zpbid")).toLongLong(), book.leafNumber(index + 1)};
     }
     return {};
 }
@@ -420,7 +428,7 @@ qint64 VoidBlankLeaf(TD_M& dm, const ChequeBook& book, const QString& number, bo
         q->open();
         zpid = q->field(QStringLiteral("zpid")).toLongLong();
         q->close();
-        q->setStatement(Stmt::Y1, {zpid, book.zhid, book.zpbid});
+        q->setStatement(Stmt::Y1, {zpid, book.zhid, book.zpbid, number});
         q->execute();
         AddChequeEvent(dm, zpid, event, why);
     });

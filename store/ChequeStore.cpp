@@ -131,7 +131,8 @@ qint64 StoreChequeOnLeaf(TD_M& dm, ChequeValues& cheque, const StoreOptions& opt
         row->close();
         AddChequeEvent(dm, zpid, ChequeEvent::Registered, options.registrationNote);
         if (cheque.zhid != 0) {
-            row->setStatement(Stmt::Y1, {zpid, cheque.zhid, cheque.zpbid != 0 ? QVariant(cheque.zpbid) : QVariant()});
+            row->setStatement(Stmt::Y1,
+                              {zpid, cheque.zhid, cheque.zpbid != 0 ? QVariant(cheque.zpbid) : QVariant(), cheque.ph});
             row->execute();
         }
 

@@ -199,8 +199,8 @@ QStringList functionStatements(const QString& schema)
         // Y1: the leaf of a cheque added in this transaction: its account, and its book when the
         // number is a leaf of one of the account's books of the cheque's type. A number of a blank
         // leaf voided or lost is never written on.
-        QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_add_leaf(p_zpid bigint, p_zhid bigint, p_zpbid bigint)"
-                       " RETURNS void") +
+        QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_add_leaf(p_zpid bigint, p_zhid bigint, p_zpbid bigint,"
+                       " p_ph text) RETURNS void") +
             head +
             QStringLiteral(
                 " DECLARE"
@@ -220,11 +220,12 @@ QStringList functionStatements(const QString& schema)
                 "   END IF;"
                 "  END IF;"
                 "  IF EXISTS (SELECT 1 FROM zpyz y JOIN zp ON zp.rowid = y.zpid WHERE y.zhid = p_zhid"
-                "    AND zp.ph = c.ph AND zp.je IS NULL) THEN"
+                "    AND y.ph = c.ph AND zp.je IS NULL) THEN"
                 "   RAISE EXCEPTION '票号 % 是已经作废或遗失的空白支票，不能再登记。', c.ph"
                 "    USING ERRCODE = 'object_not_in_prerequisite_state';"
                 "  END IF;"
-                "  INSERT INTO zpyz (zpid, zhid, zpbid) VALUES (p_zpid, p_zhid, p_zpbid);"
+                // The leaf's number is the cheque's, whatever the client sends.
+                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph) VALUES (p_zpid, p_zhid, p_zpbid, c.ph);"
                 " END $$"),
         // Y5: a blank leaf voided (作废) or lost (遗失) with its reason, by an administrator: a
         // register row of its number with no payment, its leaf and the event (stamped by zpls_stamp).
@@ -244,15 +245,14 @@ QStringList functionStatements(const QString& schema)
                 "    OR p_ph !~ '^[0-9]+$' THEN"
                 "   RAISE EXCEPTION '票号 % 不是这本支票簿的一张。', p_ph USING ERRCODE = 'check_violation';"
                 "  END IF;"
-                "  IF EXISTS (SELECT 1 FROM zpyz y JOIN zp ON zp.rowid = y.zpid WHERE y.zpbid = p_zpbid"
-                "    AND zp.ph = p_ph) THEN"
+                "  IF EXISTS (SELECT 1 FROM zpyz WHERE zpbid = p_zpbid AND ph = p_ph) THEN"
                 "   RAISE EXCEPTION '票号 % 不是空白支票，没有作废。', p_ph"
                 "    USING ERRCODE = 'object_not_in_prerequisite_state';"
                 "  END IF;"
                 "  INSERT INTO zp (ph, hkfs, rq) VALUES (p_ph, b.hkfs,"
                 "   to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1), 'YYYY-MM-DD'))"
                 "   RETURNING rowid INTO new_id;"
-                "  INSERT INTO zpyz (zpid, zhid, zpbid) VALUES (new_id, b.zhid, p_zpbid);"
+                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph) VALUES (new_id, b.zhid, p_zpbid, p_ph);"
                 "  INSERT INTO zpls (zpid, sj, sm, fssj) VALUES (new_id, p_sj, p_sm, '');"
                 "  RETURN new_id;"
                 " END $$"),
@@ -275,18 +275,20 @@ QStringList functionStatements(const QString& schema)
                            "    OR (l.locktype = 'relation' AND l.mode NOT IN ('AccessShareLock', 'RowShareLock'))))") +
             ownWaiter,
         // Functions are everyone's to run unless said otherwise.
-        QStringLiteral("REVOKE ALL ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
-                       "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
-                       "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
-                       "quillmate_lock_holders(integer, interval), quillmate_lock_blockers(integer), "
-                       "quillmate_lock_book(bigint), quillmate_add_book(bigint, text, text, text, text, text, text), "
-                       "quillmate_add_leaf(bigint, bigint, bigint), quillmate_void_leaf(bigint, text, text, text) "
-                       "FROM PUBLIC"),
-        QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
-                       "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
-                       "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
-                       "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint) TO quillmate_cashier, "
-                       "quillmate_admin"),
+        QStringLiteral(
+            "REVOKE ALL ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
+            "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
+            "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
+            "quillmate_lock_holders(integer, interval), quillmate_lock_blockers(integer), "
+            "quillmate_lock_book(bigint), quillmate_add_book(bigint, text, text, text, text, text, text), "
+            "quillmate_add_leaf(bigint, bigint, bigint, text), quillmate_void_leaf(bigint, text, text, text) "
+            "FROM PUBLIC"),
+        QStringLiteral(
+            "GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
+            "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
+            "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
+            "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint, text) TO quillmate_cashier, "
+            "quillmate_admin"),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_book(bigint, text, text, text, text, text, text), "
                        "quillmate_void_leaf(bigint, text, text, text) TO quillmate_admin"),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_lock_holders(integer, interval), "

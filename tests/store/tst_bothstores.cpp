@@ -248,7 +248,10 @@ const QList<Case>& allCases()
                    {QStringLiteral("zz"), QStringLiteral("2")},
                    {QStringLiteral("gmrq"), QStringLiteral("2026-01-01")}}},
                  {QStringLiteral("zpyz"),
-                  {{QStringLiteral("zpid"), zpid}, {QStringLiteral("zhid"), zhid}, {QStringLiteral("zpbid"), zpbid}}},
+                  {{QStringLiteral("zpid"), zpid},
+                   {QStringLiteral("zhid"), zhid},
+                   {QStringLiteral("zpbid"), zpbid},
+                   {QStringLiteral("ph"), QStringLiteral("001")}}},
                  {QStringLiteral("zp"), {{QStringLiteral("ph"), QStringLiteral("L2")}}},
                  {QStringLiteral("zpls"),
                   {{QStringLiteral("zpid"), zpid},
@@ -314,7 +317,7 @@ const QList<Case>& allCases()
                  }
              }
              // Every text, position, flag and date column of the tables was tried.
-             QCOMPARE(checked, server ? 31 : 33);
+             QCOMPARE(checked, server ? 32 : 34);
          }},
         {"a transaction that fails part way stores nothing of it",
          [](Store& s) {
