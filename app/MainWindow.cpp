@@ -11,8 +11,10 @@
 #include "printsetup/CalibrationPanel.h"
 #include "printsetup/ChequeDesigner.h"
 #include "printsetup/VoucherDesigner.h"
+#include "register/ChequeBookPanel.h"
 #include "register/ResultPanel.h"
 #include "register/SearchPanel.h"
+#include "settings/AccountPanel.h"
 #include "settings/DatabasePanel.h"
 #include "settings/OrgPanel.h"
 #include "settings/PasswordPanel.h"
@@ -145,6 +147,7 @@ void TFrm_main::buildMenu()
     // Each caption carries its mnemonic after it; the everyday commands have a shortcut too.
     mnufile = addSubmenu(bar, "mnufile", "系统设置", 'S');
     mnuzh = addItem(mnufile, "mnuzh", "单位帐号设置", 'U');
+    mnuyhzh = addItem(mnufile, "mnuyhzh", "银行账户", 'A');
     addSeparator(mnufile, "N16");
     print_set = addSubmenu(mnufile, "print_set", "打印设置", 'P');
     mnufile->addMenu(print_set);
@@ -169,6 +172,8 @@ void TFrm_main::buildMenu()
     mnuzpbj = addItem(mnuzp, "mnuzpbj", "支票编辑", 'Z', QKeySequence(Qt::Key_F2));
     addSeparator(mnuzp, "N11");
     mnupzbj = addItem(mnuzp, "mnupzbj", "凭证编辑", 'P', QKeySequence(Qt::Key_F3));
+    addSeparator(mnuzp, "N18");
+    mnuzpb = addItem(mnuzp, "mnuzpb", "支票簿", 'B');
     bar->addMenu(mnuzp);
 
     mnu_pjcx = addSubmenu(bar, "mnu_pjcx", "票据查询", 'Q');
@@ -186,6 +191,7 @@ void TFrm_main::buildMenu()
         connectGuarded(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     };
     bind(mnuzh, &TFrm_main::mnuzhClick);
+    bind(mnuyhzh, &TFrm_main::mnuyhzhClick);
     bind(zz_prn_set, &TFrm_main::zz_prn_setClick);
     bind(xx_prn_set, &TFrm_main::xx_prn_setClick);
     bind(dhpz_prn_set, &TFrm_main::dhpz_prn_setClick);
@@ -198,6 +204,7 @@ void TFrm_main::buildMenu()
     bind(mnuhf, &TFrm_main::mnuhfClick);
     bind(mnuzpbj, &TFrm_main::mnuzpbjClick);
     bind(mnupzbj, &TFrm_main::mnupzbjClick);
+    bind(mnuzpb, &TFrm_main::mnuzpbClick);
     bind(zpcx, &TFrm_main::zpcxClick);
     bind(help, &TFrm_main::helpClick);
     bind(mnugy, &TFrm_main::mnugyClick);
@@ -217,6 +224,8 @@ void TFrm_main::buildPanels()
     Panel_pass = new PasswordPanel(m_client);
     Panel_sjk = new DatabasePanel(m_client);
     Panel_dyjjz = new CalibrationPanel(m_client);
+    Panel_zh = new AccountPanel(m_client);
+    Panel_zpb = new ChequeBookPanel(m_client);
 
     // The cheque screen hands its payee, amount and date on to the voucher screen, and the two
     // share the capital-amount font.
@@ -239,6 +248,12 @@ void TFrm_main::buildPanels()
          std::initializer_list<Zt_typro::WorkingPanel*>{Panel_zpcxjg, P_zzzp_set, Panel_pz_set})
         panel->setGrowsWithParent(true);
 
+    // An account added or changed shows at once in the cheque books' list of accounts.
+    connectGuarded(Panel_zh, &AccountPanel::accountsChanged, this, [this] {
+        if (Panel_zpb->isVisible())
+            Panel_zpb->refresh();
+    });
+
     // Closing the search panel also closes its result list.
     connect(Panel_zpcx, &Zt_typro::WorkingPanel::closed, Panel_zpcxjg, &QWidget::hide);
 }
@@ -257,6 +272,11 @@ void TFrm_main::keyPressEvent(QKeyEvent* event)
 void TFrm_main::mnuzhClick()
 {
     Panel_dwset->open();
+}
+
+void TFrm_main::mnuyhzhClick()
+{
+    Panel_zh->open();
 }
 
 void TFrm_main::openChequeDesigner(const QString& code, QAction* chosen, QAction* other)
@@ -329,6 +349,10 @@ void TFrm_main::applyRights()
     allow(pass_set, !D_M->isShared());
     Panel_zpcxjg->Button_zpcx_cd->setVisible(rights.print);
     Panel_zpcxjg->Button_zpcx_zf->setVisible(rights.voiding);
+    // The accounts are changed where the layouts are; books are bought and blank leaves voided
+    // by those who may void.
+    Panel_zh->setMayChange(rights.layouts);
+    Panel_zpb->setMayChange(rights.voiding);
     if (!rights.print) {
         Panel_zp->hide();
         P_pz->hide();
@@ -379,6 +403,11 @@ void TFrm_main::mnuzpbjClick()
 void TFrm_main::mnupzbjClick()
 {
     P_pz->open();
+}
+
+void TFrm_main::mnuzpbClick()
+{
+    Panel_zpb->open();
 }
 
 void TFrm_main::zpcxClick()

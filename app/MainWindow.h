@@ -16,6 +16,8 @@ class VoucherDesigner;
 class SearchPanel;
 class ResultPanel;
 class OrgPanel;
+class AccountPanel;
+class ChequeBookPanel;
 class PasswordPanel;
 class DatabasePanel;
 class CalibrationPanel;
@@ -48,6 +50,7 @@ public:
     // Menu
     QMenu* mnufile;
     QAction* mnuzh;
+    QAction* mnuyhzh;
     QMenu* print_set;
     QAction* zz_prn_set;
     QAction* xx_prn_set;
@@ -62,6 +65,7 @@ public:
     QMenu* mnuzp;
     QAction* mnuzpbj;
     QAction* mnupzbj;
+    QAction* mnuzpb;
     QMenu* mnu_pjcx;
     QAction* zpcx;
     QMenu* mnuhelp;
@@ -79,6 +83,8 @@ public:
     PasswordPanel* Panel_pass;
     DatabasePanel* Panel_sjk;
     CalibrationPanel* Panel_dyjjz;
+    AccountPanel* Panel_zh;
+    ChequeBookPanel* Panel_zpb;
 
     /// The form code the cheque designer works on ("zz" or "xj"); empty until chosen.
     QString chequeFormCode;
@@ -87,6 +93,7 @@ public:
 
     // Menu handlers
     void mnuzhClick();
+    void mnuyhzhClick();
     void zz_prn_setClick();
     void xx_prn_setClick();
     void dhpz_prn_setClick();
@@ -99,6 +106,7 @@ public:
     void mnuhfClick();
     void mnuzpbjClick();
     void mnupzbjClick();
+    void mnuzpbClick();
     void zpcxClick();
     void helpClick();
     void mnugyClick();
@@ -112,8 +120,9 @@ public:
     void reloadOpenDesigners();
 
     /// Shows only the commands the one signed in may use: on a shared register an auditor
-    /// neither prints nor changes anything, a cashier does not change layouts nor void, and the
-    /// program's own password plays no part. Called once signed in.
+    /// neither prints nor changes anything, a cashier does not change layouts, bank accounts nor
+    /// void, nor buy cheque books, and the program's own password plays no part. Called once
+    /// signed in.
     void applyRights();
 
 protected:

@@ -2,8 +2,10 @@
 
 #include "common/Guard.h"
 #include "common/Prompt.h"
+#include "store/ChequeBooks.h"
 #include "store/Schema.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,7 +21,17 @@ TFrm_zf::TFrm_zf(QWidget* parent, const QString& chequeText)
     setWindowTitle(QStringLiteral("作废支票"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(chequeText, this));
-    layout->addWidget(new QLabel(QStringLiteral("作废原因:"), this));
+    auto* choice = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("作废原因:"), this);
+    choice->addWidget(caption);
+    ComboBox_zfyy = new QComboBox(this);
+    ComboBox_zfyy->setObjectName(QStringLiteral("ComboBox_zfyy"));
+    ComboBox_zfyy->addItem(QString());
+    ComboBox_zfyy->addItems(Zt_typro::BlankLeafReasons());
+    caption->setBuddy(ComboBox_zfyy);
+    choice->addWidget(ComboBox_zfyy, 1);
+    layout->addLayout(choice);
+    layout->addWidget(new QLabel(QStringLiteral("说明:"), this));
     Memo_zfyy = new QPlainTextEdit(this);
     Memo_zfyy->setObjectName(QStringLiteral("Memo_zfyy"));
     Memo_zfyy->setTabChangesFocus(true);
@@ -33,20 +45,31 @@ TFrm_zf::TFrm_zf(QWidget* parent, const QString& chequeText)
     buttons->addWidget(Button_zf_qd);
     buttons->addWidget(Button_zf_qx);
     layout->addLayout(buttons);
-    resize(360, 200);
+    resize(360, 230);
     Zt_typro::connectGuarded(Button_zf_qd, &QPushButton::clicked, this, [this] { Button_zf_qdClick(); });
     connect(Button_zf_qx, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TFrm_zf::reason() const
 {
-    return Memo_zfyy->toPlainText().trimmed();
+    const QString chosen = ComboBox_zfyy->currentText().trimmed();
+    const QString typed = Memo_zfyy->toPlainText().trimmed();
+    if (chosen.isEmpty() || typed.isEmpty())
+        return chosen.isEmpty() ? typed : chosen;
+    return chosen + QStringLiteral("：") + typed;
+}
+
+bool TFrm_zf::lost() const
+{
+    const QString chosen = ComboBox_zfyy->currentText();
+    return chosen == QStringLiteral("遗失") || chosen == QStringLiteral("被盗");
 }
 
 void TFrm_zf::Button_zf_qdClick()
 {
     if (reason().isEmpty()) {
-        Zt_typro::prompter().error(this, QStringLiteral("提示"), QStringLiteral("请填写作废原因，支票没有作废。"));
+        Zt_typro::prompter().error(this, QStringLiteral("提示"),
+                                   QStringLiteral("请选择或填写作废原因，支票没有作废。"));
         Memo_zfyy->setFocus();
         return;
     }

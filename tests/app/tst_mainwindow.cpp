@@ -88,16 +88,17 @@ private slots:
             top << a->text();
         QCOMPARE(top, (QStringList{"系统设置(&S)", "票据编辑(&E)", "票据查询(&Q)", "帮助 (&H)"}));
         QCOMPARE(captions(Frm_main->mnufile),
-                 (QStringList{"单位帐号设置(&U)", "-", "打印设置(&P)", "-", "密码设置(&M)", "数据库设置(&K)", "-",
-                              "备份数据(&B)", "恢复数据(&R)", "-", "退出(&X)"}));
+                 (QStringList{"单位帐号设置(&U)", "银行账户(&A)", "-", "打印设置(&P)", "-", "密码设置(&M)",
+                              "数据库设置(&K)", "-", "备份数据(&B)", "恢复数据(&R)", "-", "退出(&X)"}));
         QCOMPARE(captions(Frm_main->print_set),
                  (QStringList{"转帐支票打印设置(&Z)", "现金支票打印设置(&X)", "-", "电汇凭证打印设置(&D)",
                               "进 帐 单打印设置(&J)", "-", "打印机校准(&C)"}));
-        QCOMPARE(captions(Frm_main->mnuzp), (QStringList{"支票编辑(&Z)", "-", "凭证编辑(&P)"}));
+        QCOMPARE(captions(Frm_main->mnuzp), (QStringList{"支票编辑(&Z)", "-", "凭证编辑(&P)", "-", "支票簿(&B)"}));
         QCOMPARE(captions(Frm_main->mnu_pjcx), (QStringList{"票据查询(&C)"}));
         QCOMPARE(captions(Frm_main->mnuhelp), (QStringList{"帮助(&H)", "-", "关于(&A)"}));
-        for (const char* name : {"mnuzh", "zz_prn_set", "xx_prn_set", "dhpz_prn_set", "jzd_prn_set", "pass_set",
-                                 "mnuquit", "mnuzpbj", "mnupzbj", "zpcx", "help", "mnugy", "dyj_jz", "mnubf", "mnuhf"}) {
+        for (const char* name :
+             {"mnuzh", "mnuyhzh", "mnuzpb", "zz_prn_set", "xx_prn_set", "dhpz_prn_set", "jzd_prn_set", "pass_set",
+              "mnuquit", "mnuzpbj", "mnupzbj", "zpcx", "help", "mnugy", "dyj_jz", "mnubf", "mnuhf"}) {
             QAction* a = action(name);
             QVERIFY2(a && a->isEnabled(), name);
         }
@@ -155,6 +156,10 @@ private slots:
         QTest::newRow("Panel_zpcxjg") << "Panel_zpcxjg"
                                       << "ClientArea" << QRect(224, 304, 620, 290) << "查询列表";
         QTest::newRow("Panel_pass") << "Panel_pass" << "ClientArea" << QRect(224, 80, 289, 201) << "密码设置";
+        QTest::newRow("Panel_zh") << "Panel_zh"
+                                  << "ClientArea" << QRect(200, 70, 520, 318) << "银行账户";
+        QTest::newRow("Panel_zpb") << "Panel_zpb"
+                                   << "ClientArea" << QRect(28, 14, 940, 580) << "支票簿";
     }
 
     void panels_sitWhereDesignedAndStackInOrder()
@@ -179,8 +184,9 @@ private slots:
         for (QObject* child : Frm_main->clientArea()->children())
             if (auto* p = qobject_cast<WorkingPanel*>(child))
                 order << p->objectName();
-        QCOMPARE(order, (QStringList{"Panel_zp", "P_zzzp_set", "Panel_pz_set", "P_pz", "Panel_dwset", "Panel_zpcx",
-                                     "Panel_zpcxjg", "Panel_pass", "Panel_sjk", "Panel_dyjjz"}));
+        QCOMPARE(order,
+                 (QStringList{"Panel_zp", "P_zzzp_set", "Panel_pz_set", "P_pz", "Panel_dwset", "Panel_zpcx",
+                              "Panel_zpcxjg", "Panel_pass", "Panel_sjk", "Panel_dyjjz", "Panel_zh", "Panel_zpb"}));
         // Open them all: where two overlap, the later one is the one under the pointer.
         trigger("mnuzpbj");
         trigger("pass_set");
@@ -195,9 +201,10 @@ private slots:
     void menuCommands_openTheirPanelWithoutHidingOthers()
     {
         const QList<QPair<const char*, const char*>> pairs = {
-            {"mnuzpbj", "Panel_zp"},      {"mnuzh", "Panel_dwset"},       {"mnupzbj", "P_pz"},
-            {"zpcx", "Panel_zpcx"},       {"pass_set", "Panel_pass"},     {"zz_prn_set", "P_zzzp_set"},
-            {"dhpz_prn_set", "Panel_pz_set"}, {"dyj_jz", "Panel_dyjjz"},
+            {"mnuzpbj", "Panel_zp"},          {"mnuzh", "Panel_dwset"},   {"mnupzbj", "P_pz"},
+            {"zpcx", "Panel_zpcx"},           {"pass_set", "Panel_pass"}, {"zz_prn_set", "P_zzzp_set"},
+            {"dhpz_prn_set", "Panel_pz_set"}, {"dyj_jz", "Panel_dyjjz"},  {"mnuyhzh", "Panel_zh"},
+            {"mnuzpb", "Panel_zpb"},
         };
         for (const auto& [item, name] : pairs) {
             trigger(item);

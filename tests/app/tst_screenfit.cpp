@@ -9,6 +9,8 @@
 #include "printsetup/ChequeDesigner.h"
 #include "printsetup/DesignerCanvas.h"
 #include "printsetup/VoucherDesigner.h"
+#include "register/ChequeBookPanel.h"
+#include "settings/AccountPanel.h"
 #include "settings/OrgPanel.h"
 #include "settings/PasswordPanel.h"
 #include "store/Settings.h"
@@ -223,6 +225,15 @@ private slots:
             faults << fitFaults(panel);
             panel->hide();
         }
+        // The bank accounts, and the cheque books with the line a register without an account shows.
+        Frm_main->Panel_zh->open();
+        faults << fitFaults(Frm_main->Panel_zh);
+        Frm_main->Panel_zh->hide();
+        Frm_main->Panel_zpb->open();
+        Frm_main->Panel_zpb->Label_zpb_sm->show();
+        faults << fitFaults(Frm_main->Panel_zpb);
+        saveScreenshot(Frm_main, QStringLiteral("cheque-books"));
+        Frm_main->Panel_zpb->hide();
         if (!faults.isEmpty())
             QFAIL(qPrintable(faults.join(QLatin1Char('\n'))));
     }
