@@ -153,7 +153,8 @@ int ChequeBook::leafCount() const
 {
     const auto a = leafValue(first);
     const auto b = leafValue(last);
-    if (!a || !b || *b < *a)
+    // A book the program would not have taken (a register changed outside it) has no leaves.
+    if (!a || !b || *b < *a || *b - *a >= qulonglong(kMaxLeaves) || first.size() != last.size())
         return 0;
     return int(*b - *a + 1);
 }
@@ -170,7 +171,7 @@ int ChequeBook::indexOf(const QString& number) const
     const auto n = leafValue(number);
     const auto a = leafValue(first);
     const auto b = leafValue(last);
-    if (!n || !a || !b || *n < *a || *n > *b)
+    if (!n || !a || !b || *n < *a || *n > *b || *n - *a >= qulonglong(leafCount()))
         return -1;
     return int(*n - *a);
 }

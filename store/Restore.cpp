@@ -85,6 +85,17 @@ const ExtraCheck kExtraChecks[] = {
          "yue", "6", "2") " or " DATE_PART_DISAGREES("ri", "9", "2") ")",
      "ifnull(nian, '') || '年' || ifnull(yue, '') || '月' || ifnull(ri, '') || '日，出票日期 ' || rq",
      "存根上的年、月、日与出票日期不符 (%1)"},
+    // A cheque book's numbers are digits of one width, the last not before the first, at most
+    // 1,000 leaves: what the program accepts when a book is bought.
+    {"zpb",
+     "qs = '' or qs glob '*[^0-9]*' or zz glob '*[^0-9]*' or length(qs) <> length(zz) or length(qs) > 18"
+     " or zz < qs or cast(zz as integer) - cast(qs as integer) >= 1000",
+     "qs || ' 至 ' || zz", "支票簿的号码 %1 不是一本支票簿的号码（同样位数的数字，最多 1000 张）"},
+    // A leaf's number is a number of its book.
+    {"zpyz",
+     "zpbid is not null and not exists (select 1 from src.zpb b where b.rowid = zpbid and length(b.qs) = length(ph)"
+     " and ph between b.qs and b.zz)",
+     "ph", "票号 %1 不在它所属的支票簿中"},
 };
 
 #undef DATE_PART_DISAGREES

@@ -871,6 +871,18 @@ private slots:
             << QStringList{QStringLiteral("drop table zpyz"), QStringLiteral("drop table zpb"),
                            QStringLiteral("drop table zh"), QStringLiteral("pragma user_version = 1")}
             << QStringLiteral("它的结构版本是 1，却有版本 2 才有的数据表 zpls (支票记录)，前后不一致");
+        QTest::newRow("a book of a trillion leaves")
+            << QStringList{QStringLiteral("insert into zh (rowid, mc) values (1, '基本户')"),
+                           QStringLiteral("insert into zpb (zhid, hkfs, qs, zz, gmrq) values"
+                                          " (1, '转帐', '000000000000', '999999999999', '2026-01-01')")}
+            << QStringLiteral("支票簿的号码 000000000000 至 999999999999 不是一本支票簿的号码");
+        QTest::newRow("a leaf outside its book")
+            << QStringList{QStringLiteral("insert into zh (rowid, mc) values (1, '基本户')"),
+                           QStringLiteral("insert into zpb (rowid, zhid, hkfs, qs, zz, gmrq) values"
+                                          " (1, 1, '转帐', '00012301', '00012325', '2026-01-01')"),
+                           QStringLiteral("insert into zpyz (zpid, zhid, zpbid, ph) select rowid, 1, 1, '00099999'"
+                                          " from zp limit 1")}
+            << QStringLiteral("票号 00099999 不在它所属的支票簿中");
         QTest::newRow("version 2 holding the cheque books")
             << QStringList{QStringLiteral("pragma user_version = 2")}
             << QStringLiteral("它的结构版本是 2，却有版本 3 才有的数据表 zh (银行账户)，前后不一致");
