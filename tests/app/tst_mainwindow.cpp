@@ -293,7 +293,7 @@ private slots:
 
     void closingTheWindow_closesTheRegisterResultFirst()
     {
-        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, {QStringLiteral("1")});
+        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{QStringLiteral("1")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
         QVERIFY(D_M->ADOQ_zpcx->isOpen());
         Frm_main->close();
@@ -302,7 +302,7 @@ private slots:
 
     void quitCommand_endsWithoutClosingAnything()
     {
-        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, {QStringLiteral("1")});
+        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{QStringLiteral("1")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
         int code = -1;
         QTimer::singleShot(0, Frm_main, [] { trigger("mnuquit"); });
