@@ -151,7 +151,8 @@ private slots:
         QTest::newRow("Panel_pzlx") << "Panel_pzlx"
                                     << "P_pz" << QRect(144, 192, 241, 111) << "";
         QTest::newRow("Panel_dwset") << "Panel_dwset" << "ClientArea" << QRect(224, 80, 417, 225) << "单位帐号设置";
-        QTest::newRow("Panel_zpcx") << "Panel_zpcx" << "ClientArea" << QRect(224, 80, 457, 225) << "支票查询";
+        QTest::newRow("Panel_zpcx") << "Panel_zpcx"
+                                    << "ClientArea" << QRect(224, 80, 620, 225) << "支票查询";
         QTest::newRow("Panel_zpcxjg") << "Panel_zpcxjg"
                                       << "ClientArea" << QRect(224, 304, 620, 290) << "查询列表";
         QTest::newRow("Panel_pass") << "Panel_pass" << "ClientArea" << QRect(224, 80, 289, 201) << "密码设置";
