@@ -1,6 +1,7 @@
 #include "cheque/PrintCheque.h"
 
 #include "cheque/ChequePanel.h"
+#include "cheque/ReprintOnNewLeaf.h"
 #include "common/Error.h"
 #include "common/Prompt.h"
 #include "numerals/Amount.h"
@@ -394,6 +395,16 @@ bool ReprintCheque(QWidget* owner, qint64 zpid)
     const QString printerName = FormPrinter(formCode);
     if (!ConfirmFieldsFit(report, printerName, owner))
         return false;
+    // A cheque on a leaf of a book may go on a new leaf instead, the old one voided.
+    switch (AskReprintLeaf(owner, stored)) {
+    case ReprintLeaf::Cancel:
+        return false;
+    case ReprintLeaf::New:
+        return ReprintOnNewLeaf(owner, zpid, stored, report, printerName,
+                                [owner](const QString& n, const RecordedPrint& r) { tellRecorded(owner, n, r); });
+    case ReprintLeaf::Same:
+        break;
+    }
     // A cheque never printed before is printed now for the first time, unless its print is only
     // kept on this computer so far.
     const ChequeEvent event = stored.state == QString::fromUtf8(kStateUnprinted) && !keptPrint ? ChequeEvent::Printed

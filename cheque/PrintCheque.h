@@ -35,7 +35,8 @@ ChequeJobEnd PrintCheque(ChequePanel& screen, const QString& formCode);
 /// Prints again, from the register, the cheque stored at zpid: the texts of its stored values
 /// (PrintedChequeTexts, the same the screen showed) on the current layout of its form, through the
 /// preview on the form's printer (fields it would cut asked about first); no screen is involved.
-/// A voided cheque is refused (AppError). Printed, its
+/// A voided cheque is refused (AppError). A cheque on a leaf of a book may be printed on a new
+/// leaf instead (AskReprintLeaf, ReprintOnNewLeaf: the old one voided). Printed, its
 /// history gets 打印 (a cheque not printed before) or 重打, with where the page went. True when
 /// it was printed.
 bool ReprintCheque(QWidget* owner, qint64 zpid);

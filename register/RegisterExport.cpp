@@ -43,12 +43,15 @@ constexpr ExportColumn kColumns[] = {
     {"skr", "收款人"},
     {"je", "金额"},
     {"yt", "用途"},
-    {"hkfs", "汇款方式"},
+    {"zp.hkfs", "汇款方式"},
     // The date once: nian, yue and ri hold the day of rq again, as the stub printed it.
     {"fjxx", "附加信息"},
     {CHEQUE_STATE_SQL, "状态"},
     {"(select sj || ' ' || fssj || ifnull(' ' || sm, '') from zpls where zpid = zp.rowid order by rowid desc limit 1)",
      "最后记录"},
+    // The leaf: the account drawn on and the book, "first 至 last" (CHEQUE_LEAF_JOIN_SQL).
+    {"coalesce(zh.mc, '')", "账户"},
+    {"coalesce(zpb.qs || ' 至 ' || zpb.zz, '')", "支票簿"},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -62,7 +65,8 @@ constexpr int columnIndex(std::string_view title)
 }
 constexpr int kAmountIndex = columnIndex("金额");
 constexpr int kStateIndex = columnIndex("状态");
-static_assert(kAmountIndex >= 0 && kStateIndex >= 0);
+constexpr int kAccountIndex = columnIndex("账户");
+static_assert(kAmountIndex >= 0 && kStateIndex >= 0 && kAccountIndex >= 0);
 
 // Rows read by one statement (one parameter per key).
 constexpr qsizetype kKeysPerRead = 500;
@@ -71,10 +75,10 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 
 QString rowSelect(qsizetype keys)
 {
-    QString sql = QStringLiteral("select rowid");
+    QString sql = QStringLiteral("select zp.rowid");
     for (const ExportColumn& c : kColumns)
         sql += QStringLiteral(", ") + QString::fromUtf8(c.column);
-    sql += QStringLiteral(" from zp where rowid in (");
+    sql += QStringLiteral(" from zp" CHEQUE_LEAF_JOIN_SQL " where zp.rowid in (");
     for (qsizetype i = 0; i < keys; ++i)
         sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
     return sql + QLatin1Char(')');
@@ -199,7 +203,8 @@ qsizetype readRows(TD_M& dm, const QList<qint64>& keys, const std::function<void
             for (int c = 1; c <= kColumnCount; ++c)
                 values << q->value(c).toString();
             if (const auto print = kept.constFind(q->value(0).toLongLong());
-                print != kept.cend() && values.at(kStateIndex) != QString::fromUtf8(kStateVoided))
+                print != kept.cend() && values.at(kStateIndex) != QString::fromUtf8(kStateVoided) &&
+                values.at(kStateIndex) != QString::fromUtf8(kStateLost))
                 values[kStateIndex] = QString::fromUtf8(*print == ChequeEvent::Printed ? kStatePrinted
                                                                                        : kStateReprinted);
             rows.insert(q->value(0).toLongLong(), values);
@@ -298,12 +303,15 @@ qsizetype writeWorkbook(TD_M& dm, const QList<qint64>& keys, const QString& part
         worksheet_set_column(sheet, 4, 4, 24, nullptr);
         worksheet_set_column(sheet, 6, 6, 30, nullptr);
         worksheet_set_column(sheet, 8, 8, 40, nullptr);
+        worksheet_set_column(sheet, lxw_col_t(kAccountIndex), lxw_col_t(kAccountIndex), 12, nullptr);
+        worksheet_set_column(sheet, lxw_col_t(kAccountIndex + 1), lxw_col_t(kAccountIndex + 1), 22, nullptr);
         row = 1;
     };
     newSheet();
     // What the last row sums up: the cheques paid (printed, the voided and the unprinted left out).
     qsizetype paid = 0;
     qsizetype voided = 0;
+    qsizetype lost = 0;
     qsizetype unprinted = 0;
     qint64 paidFen = 0;
     const qsizetype written = readRows(
@@ -314,6 +322,8 @@ qsizetype writeWorkbook(TD_M& dm, const QList<qint64>& keys, const QString& part
             const QString& state = values.at(kStateIndex);
             if (state == QString::fromUtf8(kStateVoided)) {
                 ++voided;
+            } else if (state == QString::fromUtf8(kStateLost)) {
+                ++lost;
             } else if (state == QString::fromUtf8(kStateUnprinted)) {
                 ++unprinted;
             } else {
@@ -350,7 +360,10 @@ qsizetype writeWorkbook(TD_M& dm, const QList<qint64>& keys, const QString& part
         const QString label = QStringLiteral("合计: %1 张，已付金额").arg(paid);
         worksheet_write_string(sheet, total, 0, label.toUtf8().constData(), bold);
         worksheet_write_number(sheet, total, lxw_col_t(kAmountIndex), double(paidFen) / 100.0, moneyTotal);
-        const QString left = QStringLiteral("不计作废的 %1 张和未打印的 %2 张").arg(voided).arg(unprinted);
+        const QString left =
+            lost == 0
+                ? QStringLiteral("不计作废的 %1 张和未打印的 %2 张").arg(voided).arg(unprinted)
+                : QStringLiteral("不计作废的 %1 张、遗失的 %2 张和未打印的 %3 张").arg(voided).arg(lost).arg(unprinted);
         worksheet_write_string(sheet, total, lxw_col_t(kAmountIndex + 1), left.toUtf8().constData(), nullptr);
     }
     closeBook.dismiss();

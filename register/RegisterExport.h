@@ -15,7 +15,8 @@ namespace Zt_typro
 /// The header row of an exported register, one title per column: 票号, 日期, 收款人, 金额, 用途,
 /// 汇款方式, 附加信息 (the columns ph, rq, skr, je, yt, hkfs, fjxx: the date once, the stub's year,
 /// month and day being the same day), then 状态 (the cheque's state; a print kept on this computer
-/// counts as printed, as the grid shows it) and 最后记录 (its latest event: event, time and note).
+/// counts as printed, as the grid shows it), 最后记录 (its latest event: event, time and note),
+/// 账户 and 支票簿 (the account and the book, "first 至 last", of its leaf; empty for none).
 QStringList RegisterExportHeader();
 
 /// One field of the exported file: quoted, a quote inside it doubled, a line break inside it
@@ -44,7 +45,8 @@ qsizetype ExportRegisterRows(TD_M& dm, const QList<qint64>& keys, const QString&
 /// the note with its line breaks. A register longer than a sheet goes on over further sheets.
 /// After an empty row, the last row sums up the cheques paid: "合计: N 张，已付金额", the total
 /// as a number under 金额, and beside it how many voided and unprinted cheques it leaves out
-/// (a voided cheque was not paid, and neither was one never printed).
+/// (a voided cheque was not paid, and neither was one never printed; a blank leaf lost is left
+/// out as well, and named when there is one).
 /// Written beside path and renamed into place; refused like ExportRegisterRows for a records
 /// file. Returns the number of rows written; throws AppError naming the file on failure.
 qsizetype ExportRegisterWorkbook(TD_M& dm, const QList<qint64>& keys, const QString& path,

@@ -43,8 +43,16 @@ struct GridColumn
 };
 
 const GridColumn kColumns[] = {
-    {"ph", "票号", 66, true},  {"rq", "日期", 63, true},       {"skr", "收款人", 251, true}, {"je", "金额", 87, true},
-    {"yt", "用途", 381, true}, {"hkfs", "汇款方式", 0, false}, {"zt", "状态", 60, true},
+    {"ph", "票号", 66, true},
+    {"rq", "日期", 63, true},
+    {"skr", "收款人", 251, true},
+    {"je", "金额", 87, true},
+    {"yt", "用途", 381, true},
+    {"hkfs", "汇款方式", 0, false},
+    {"zt", "状态", 60, true},
+    // The leaf: the account it draws on and its book, empty for a cheque on none.
+    {"zhmc", "账户", 80, true},
+    {"zpbfw", "支票簿", 0, true},
 };
 
 // Room either side of a cell's text: the grid's margin and its line.
@@ -110,7 +118,8 @@ RegisterGridSource::RowLook RegisterGridSource::rowLook(int row) const
     if (stateColumn < 0)
         return RowLook::Plain;
     const QString state = QIdentityProxyModel::data(index(row, stateColumn), Qt::DisplayRole).toString();
-    if (state == QString::fromUtf8(Zt_typro::kStateVoided))
+    // A blank leaf lost or stolen is out of use as a voided cheque is.
+    if (state == QString::fromUtf8(Zt_typro::kStateVoided) || state == QString::fromUtf8(Zt_typro::kStateLost))
         return RowLook::Voided;
     if (!m_kept.isEmpty() && m_keyOfRow && m_kept.contains(m_keyOfRow(row)))
         return RowLook::KeptPrint;
@@ -172,6 +181,9 @@ QVariant RegisterGridSource::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         switch (rowLook(index.row())) {
         case RowLook::Voided:
+            if (blankLeaf(index.row()))
+                return QStringLiteral("这是一张没有写过的空白支票，已作废或遗失，不能打印，也不计入导出的合计。"
+                                      "原因见“记录”。");
             return QStringLiteral("这张支票已作废，不能重打，也不计入导出的合计。作废原因见“记录”。");
         case RowLook::Unprinted:
             return QStringLiteral("这张支票已登记，但还没有打印出来（打印预览关闭时没有打印）。"
@@ -188,6 +200,14 @@ QVariant RegisterGridSource::data(const QModelIndex& index, int role) const
         break;
     }
     return QIdentityProxyModel::data(index, role);
+}
+
+bool RegisterGridSource::blankLeaf(int row) const
+{
+    for (int section = 0; section < columnCount(); ++section)
+        if (fieldName(section) == QLatin1String("je"))
+            return QIdentityProxyModel::data(index(row, section), Qt::DisplayRole).toString().isEmpty();
+    return false;
 }
 
 void RegisterGridSource::readKeptPrints()
@@ -296,14 +316,26 @@ void ResultPanel::applyColumnWidths()
         // amount with its thousands separators, a payee of 20 characters.
         const QFontMetrics fm(DBGrid_cx->font());
         const QString field = DataSource1->fieldName(section);
-        const char* sample = field == QLatin1String("rq")   ? "2026-12-31"
-                             : field == QLatin1String("je") ? "999,999,999,999.99"
+        const char* sample = field == QLatin1String("zpbfw") ? "00000001 至 00000100"
+                             : field == QLatin1String("rq")  ? "2026-12-31"
+                             : field == QLatin1String("je")  ? "999,999,999,999.99"
                              : field == QLatin1String("skr") ? "收款人收款人收款人收款人收款人收款人收款"
                                                              : nullptr;
         if (sample)
             width = std::max(width, fm.horizontalAdvance(QString::fromUtf8(sample)) + 2 * kCellPadding);
         titles->resizeSection(section, width);
+        titles->setSectionHidden(section,
+                                 !m_leafColumns && (field == QLatin1String("zhmc") || field == QLatin1String("zpbfw")));
     }
+}
+
+void ResultPanel::setLeafColumnsShown(bool shown)
+{
+    if (shown == m_leafColumns)
+        return;
+    m_leafColumns = shown;
+    applyColumnWidths();
+    fitPurposeColumn();
 }
 
 void ResultPanel::layOutParts()
@@ -419,6 +451,11 @@ QString ResultPanel::selectedText() const
 {
     const int row = DBGrid_cx->currentIndex().row();
     const QSqlRecord r = D_M->ADOQ_zpcx->record(row);
+    // A blank leaf voided or lost has no payment to name.
+    if (r.value(QStringLiteral("je")).toString().isEmpty())
+        return QStringLiteral("票号 %1，%2，空白支票（%3）")
+            .arg(r.value(QStringLiteral("ph")).toString(), r.value(QStringLiteral("rq")).toString(),
+                 r.value(QStringLiteral("zt")).toString());
     return QStringLiteral("票号 %1，%2，收款人 %3，金额 %4 元")
         .arg(r.value(QStringLiteral("ph")).toString(), r.value(QStringLiteral("rq")).toString(),
              r.value(QStringLiteral("skr")).toString(), r.value(QStringLiteral("je")).toString());
@@ -437,8 +474,10 @@ void ResultPanel::Button_zpcx_cdClick()
     const qint64 zpid = selectedCheque();
     if (zpid < 0 || !m_reprint)
         return;
-    if (m_reprint(window(), zpid))
-        refresh();
+    // Read again whatever came of it: a reprint on a new leaf voids this cheque even when the
+    // new one was not printed.
+    m_reprint(window(), zpid);
+    refresh();
 }
 
 void ResultPanel::Button_zpcx_zfClick()
@@ -450,6 +489,11 @@ void ResultPanel::Button_zpcx_zfClick()
         D_M->ADOQ_zpcx->record(DBGrid_cx->currentIndex().row()).value(QStringLiteral("zt")).toString();
     if (state == QString::fromUtf8(Zt_typro::kStateVoided)) {
         Zt_typro::prompter().inform(this, QStringLiteral("提示"), QStringLiteral("这张支票已经作废了。"));
+        return;
+    }
+    if (state == QString::fromUtf8(Zt_typro::kStateLost)) {
+        Zt_typro::prompter().inform(this, QStringLiteral("提示"),
+                                    QStringLiteral("这张空白支票已登记为遗失，不用再作废。"));
         return;
     }
     TFrm_zf dialog(window(), selectedText());

@@ -15,8 +15,8 @@ class QTableView;
 /// DataSource1: what the register grid shows of its query's result. Each register column gets
 /// its title and title alignment; no cell can be edited (the register is only ever added to).
 /// Amounts show with thousands separated and two decimals ("1,234,567.50"), right-aligned. A
-/// voided cheque's row is grey and struck through, an unprinted one's brown and in italics, each
-/// with a tip that says what it means.
+/// voided cheque's row (and a blank leaf lost) is grey and struck through, an unprinted one's brown and in italics,
+/// each with a tip that says what it means.
 class RegisterGridSource : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -49,6 +49,8 @@ private:
         KeptPrint,
     };
     RowLook rowLook(int row) const;
+    // Whether the row is a blank leaf (no amount): voided or lost before it was written on.
+    bool blankLeaf(int row) const;
 
     std::function<qint64(int)> m_keyOfRow;
     QHash<qint64, Zt_typro::ChequeEvent> m_kept;
@@ -74,6 +76,10 @@ public:
     /// How a stored cheque is printed again (the cheque screen's job, connected by the main
     /// window): true when it was printed.
     void setReprint(std::function<bool(QWidget* owner, qint64 zpid)> reprint) { m_reprint = std::move(reprint); }
+
+    /// Shows or hides the columns of each cheque's leaf (账户, 支票簿): hidden while the register
+    /// has no account, when they could only be empty.
+    void setLeafColumnsShown(bool shown);
 
     /// Shows the rows of a query's result model in the grid (the grid follows the model as the
     /// query is closed and opened again).
@@ -115,4 +121,5 @@ private:
     /// Runs the search again, keeping the selected row: the states are read afresh.
     void refresh();
     std::function<bool(QWidget*, qint64)> m_reprint;
+    bool m_leafColumns = true;
 };

@@ -5,6 +5,8 @@
 #include "common/Guard.h"
 #include "common/Named.h"
 #include "register/ResultPanel.h"
+#include "store/ChequeBooks.h"
+#include "store/ChequeHistory.h"
 #include "store/DataModule.h"
 #include "store/Settings.h"
 
@@ -45,7 +47,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, int top)
 } // namespace
 
 SearchPanel::SearchPanel(QWidget* parent)
-    : WorkingPanel(parent, kChrome, QRect(224, 80, 457, 225))
+    : WorkingPanel(parent, kChrome, QRect(224, 80, 620, 225))
 {
     GroupBox8 = named<QGroupBox>(this, "GroupBox8", QStringLiteral("查询方式"));
     GroupBox8->setGeometry(16, 24, 425, 145);
@@ -85,6 +87,29 @@ SearchPanel::SearchPanel(QWidget* parent)
     Label48->setBuddy(ComboBox_skr);
     PageControl_cxfs->addTab(TabSheet_skr, QStringLiteral("收款人"));
     PageControl_cxfs->setCurrentIndex(TabNumber);
+
+    // The filters apply to every way of searching, so they stand beside the tabs, not on one.
+    GroupBox_cx_sx = named<QGroupBox>(this, "GroupBox_cx_sx", QStringLiteral("筛选"));
+    GroupBox_cx_sx->setGeometry(449, 24, 155, 145);
+    Label_cx_zt = named<QLabel>(GroupBox_cx_sx, "Label_cx_zt", QStringLiteral("状态:"));
+    Label_cx_zt->setGeometry(12, 24, 131, 16);
+    ComboBox_cx_zt = named<QComboBox>(GroupBox_cx_sx, "ComboBox_cx_zt");
+    ComboBox_cx_zt->setGeometry(12, 42, 131, 21);
+    // 已打印 finds the cheques printed again as well: each of them went out on paper.
+    ComboBox_cx_zt->addItem(QStringLiteral("全部"), QString());
+    for (const char* state :
+         {Zt_typro::kStateUnprinted, Zt_typro::kStatePrinted, Zt_typro::kStateVoided, Zt_typro::kStateLost})
+        ComboBox_cx_zt->addItem(QString::fromUtf8(state), QString::fromUtf8(state));
+    Label_cx_zt->setBuddy(ComboBox_cx_zt);
+    Label_cx_zh = named<QLabel>(GroupBox_cx_sx, "Label_cx_zh", QStringLiteral("账户:"));
+    Label_cx_zh->setGeometry(12, 76, 131, 16);
+    ComboBox_cx_zh = named<QComboBox>(GroupBox_cx_sx, "ComboBox_cx_zh");
+    ComboBox_cx_zh->setGeometry(12, 94, 131, 21);
+    Label_cx_zh->setBuddy(ComboBox_cx_zh);
+    // The accounts are listed when the panel opens; until then there is none to choose.
+    ComboBox_cx_zh->addItem(QStringLiteral("全部账户"), qint64(0));
+    Label_cx_zh->hide();
+    ComboBox_cx_zh->hide();
 
     Button_zpcx = named<QPushButton>(this, "Button_zpcx", QStringLiteral("查  询"));
     setDefaultButton(Button_zpcx);
@@ -132,6 +157,8 @@ void SearchPanel::open()
     // Filling the list picks its first name; the payee text stays empty.
     ComboBox_skr->setCurrentIndex(-1);
     ComboBox_skr->clearEditText();
+    ComboBox_cx_zt->setCurrentIndex(0);
+    loadAccounts();
 
     // A clerk opens the register mostly to see, reprint or void what went out today: the panel
     // opens on the date tab and lists today's cheques at once (or says there are none). Any
@@ -145,16 +172,21 @@ void SearchPanel::open()
 void SearchPanel::Button_zpcxClick()
 {
     Zt_typro::DmQuery* search = D_M->ADOQ_zpcx;
+    // The filters follow the search's own values, bound as they are.
+    const QVariantList filters = Zt_typro::RegisterFilterValues(
+        ComboBox_cx_zt->currentData().toString(),
+        ComboBox_cx_zh->isHidden() ? 0 : ComboBox_cx_zh->currentData().toLongLong());
     switch (PageControl_cxfs->currentIndex()) {
     case TabNumber:
-        search->setStatement(Zt_typro::Stmt::Z2, {Zt_typro::TrimText(Edit_ph->text())});
+        search->setStatement(Zt_typro::Stmt::Z2, QVariantList{Zt_typro::TrimText(Edit_ph->text())} + filters);
         break;
     case TabDate:
         // Bound as dates: the system's date format plays no part, and both end days count.
-        search->setStatement(Zt_typro::Stmt::Z3, {DateTimePicker_ks->date(), DateTimePicker_zz->date()});
+        search->setStatement(Zt_typro::Stmt::Z3,
+                             QVariantList{DateTimePicker_ks->date(), DateTimePicker_zz->date()} + filters);
         break;
     default:
-        search->setStatement(Zt_typro::Stmt::Z4, {ComboBox_skr->currentText()});
+        search->setStatement(Zt_typro::Stmt::Z4, QVariantList{ComboBox_skr->currentText()} + filters);
         break;
     }
     ResultPanel* result = resultPanel();
@@ -183,6 +215,20 @@ void SearchPanel::PageControl_cxfsChange()
     setFirstField(searchField());
     if (isVisible())
         focusFirstField();
+}
+
+void SearchPanel::loadAccounts()
+{
+    ComboBox_cx_zh->clear();
+    ComboBox_cx_zh->addItem(QStringLiteral("全部账户"), qint64(0));
+    const QList<Zt_typro::BankAccount> accounts = Zt_typro::BankAccounts(*D_M);
+    for (const Zt_typro::BankAccount& account : accounts)
+        ComboBox_cx_zh->addItem(account.name, account.zhid);
+    ComboBox_cx_zh->setCurrentIndex(0);
+    // A register without accounts has nothing to choose: every cheque is on no account.
+    Label_cx_zh->setVisible(!accounts.isEmpty());
+    ComboBox_cx_zh->setVisible(!accounts.isEmpty());
+    resultPanel()->setLeafColumnsShown(!accounts.isEmpty());
 }
 
 QWidget* SearchPanel::searchField() const

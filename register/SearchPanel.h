@@ -34,19 +34,28 @@ public:
     QWidget* TabSheet_skr;
     QLabel* Label48;
     QComboBox* ComboBox_skr;
+    /// Beside the ways of searching, the filters every way applies too: the state
+    /// (ComboBox_cx_zt: 全部, 未打印, 已打印 (printed again too), 作废, 遗失) and the account
+    /// (ComboBox_cx_zh: 全部账户 and each account; hidden with its caption while the register
+    /// has no account).
+    QGroupBox* GroupBox_cx_sx;
+    QLabel* Label_cx_zt;
+    QComboBox* ComboBox_cx_zt;
+    QLabel* Label_cx_zh;
+    QComboBox* ComboBox_cx_zh;
     QPushButton* Button_zpcx;
     QPushButton* Button_zpcxclose;
 
     /// zpcxClick: both dates to today, the payee text and list emptied, the number emptied, the
-    /// payee list loaded most used first; then the panel is shown on the date tab and today's
-    /// cheques are searched (Button_zpcxClick), so the result panel lists them or says there are
-    /// none. The focus is left in the start date.
+    /// payee list loaded most used first, the filters back to 全部 with the accounts listed anew; then the panel is
+    /// shown on the date tab and today's cheques are searched (Button_zpcxClick), so the result panel lists them or
+    /// says there are none. The focus is left in the start date.
     void open();
 
     /// "查  询": searches the register by the active tab (number without its surrounding blanks,
-    /// both end days included, payee exactly as typed) and shows the rows found in the result
-    /// panel, docked under this panel. A database error is raised and the result panel is then
-    /// not shown by this search.
+    /// both end days included, payee exactly as typed), of the state and account chosen, and shows the rows found in
+    /// the result panel, docked under this panel. A database error is raised and the result panel is then not shown by
+    /// this search.
     void Button_zpcxClick();
     /// "关  闭": hides this panel and the result panel; nothing is reset.
     void Button_zpcxcloseClick();
@@ -62,6 +71,11 @@ public:
     ResultPanel* resultPanel() const;
     /// The field of the active tab: the number, the start date or the payee.
     QWidget* searchField() const;
+
+private:
+    /// Lists 全部账户 and the register's accounts in ComboBox_cx_zh (全部账户 chosen), shown only
+    /// when there is an account.
+    void loadAccounts();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

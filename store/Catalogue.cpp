@@ -1,5 +1,6 @@
 #include "store/Catalogue.h"
 
+#include "store/ChequeHistory.h"
 #include "store/Schema.h"
 
 #include <array>
@@ -8,6 +9,9 @@ namespace Zt_typro
 {
 namespace
 {
+// A register search's value and its filters' five (RegisterFilterValues): none is written.
+const QStringList kSearchValues(6);
+
 // Payee lists come most used first; payees used equally often keep the order they were added.
 const std::array<Statement, 46> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
@@ -33,19 +37,20 @@ const std::array<Statement, 46> kCatalogue = {{
      {QStringLiteral("zp.ph"), QStringLiteral("zp.skr"), QStringLiteral("zp.je"), QStringLiteral("zp.yt"),
       QStringLiteral("zp.nian"), QStringLiteral("zp.yue"), QStringLiteral("zp.ri"), QStringLiteral("zp.fjxx"),
       QStringLiteral("zp.rq"), QStringLiteral("zp.hkfs")}},
-    // The register searches show each cheque's state (zt) from its history.
-    {Stmt::Z2,
-     "Z2",
-     "select ph, rq, skr, je, yt, hkfs, " CHEQUE_STATE_SQL " as zt from zp where ph = ? order by rowid",
-     {QString()}},
-    {Stmt::Z3,
-     "Z3",
-     "select ph, rq, skr, je, yt, hkfs, " CHEQUE_STATE_SQL " as zt from zp where rq between ? and ? order by rowid",
-     {QString(), QString()}},
-    {Stmt::Z4,
-     "Z4",
-     "select ph, rq, skr, je, yt, hkfs, " CHEQUE_STATE_SQL " as zt from zp where skr = ? order by rowid",
-     {QString()}},
+    // The register searches show each cheque's state (zt) from its history, and the account and
+    // book of its leaf; the state and account filters follow the search's own condition.
+    {Stmt::Z2, "Z2",
+     "select ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
+     " from zp" CHEQUE_LEAF_JOIN_SQL " where ph = ?" CHEQUE_FILTER_SQL " order by zp.rowid",
+     kSearchValues},
+    {Stmt::Z3, "Z3",
+     "select ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
+     " from zp" CHEQUE_LEAF_JOIN_SQL " where rq between ? and ?" CHEQUE_FILTER_SQL " order by zp.rowid",
+     kSearchValues + QStringList{QString()}},
+    {Stmt::Z4, "Z4",
+     "select ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
+     " from zp" CHEQUE_LEAF_JOIN_SQL " where skr = ?" CHEQUE_FILTER_SQL " order by zp.rowid",
+     kSearchValues},
     // The cheques of a number, with their state: asked about before the same number is stored again.
     {Stmt::Z5,
      "Z5",
@@ -249,6 +254,19 @@ QString StatementText(Stmt id, Dialect dialect)
 const Statement& CatalogueStatement(Stmt id)
 {
     return kCatalogue[static_cast<std::size_t>(id)];
+}
+
+QVariantList RegisterFilterValues(const QString& state, qint64 zhid)
+{
+    QVariantList values;
+    if (state.isEmpty())
+        values << QString() << QString() << QString();
+    else if (state == QString::fromUtf8(kStatePrinted))
+        values << state << state << QString::fromUtf8(kStateReprinted);
+    else
+        values << state << state << state;
+    values << zhid << zhid;
+    return values;
 }
 
 QString StatementName(Stmt id)

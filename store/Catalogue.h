@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QtGlobal>
 
 namespace Zt_typro
 {
@@ -83,6 +85,11 @@ const Statement& CatalogueStatement(Stmt id);
 
 /// The text of a statement as the database of dialect runs it (same parameters, same columns).
 QString StatementText(Stmt id, Dialect dialect);
+
+/// The values that end a register search (Z2, Z3, Z4) after its own: the state filter (empty
+/// for every state; kStatePrinted also finds the cheques printed again, kStateReprinted) and
+/// the account filter (the account's row key; 0 for every account).
+QVariantList RegisterFilterValues(const QString& state = {}, qint64 zhid = 0);
 
 /// The text form of a statement id, e.g. "Z1".
 QString StatementName(Stmt id);

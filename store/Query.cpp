@@ -189,8 +189,10 @@ QList<QSqlRecord> runStatement(TD_M* dm, const QString& queryName, Stmt id, cons
 }
 
 // The two statements a paged select is read with, made from its catalogue text
-// "select <columns> from <table> [where ...] [order by ...]": the keys of the result in its
-// order, and the rows of a list of keys (to be closed with the keys' placeholders and ")").
+// "select <columns> from <table> [left join ...] [where ...] [order by ...]": the keys of the
+// result in its order, and the rows of a list of keys (to be closed with the keys' placeholders
+// and ")"). The left joins add columns to the rows shown, at most one row each: the keys are
+// found in the table alone, so its where and order by name the table's own columns.
 struct PagedText
 {
     QString keys;
@@ -198,26 +200,73 @@ struct PagedText
     bool sortKeys = false; // the result is in key order: the keys are sorted here, not by the database
 };
 
+// Where the keyword word (lower case) starts in text at or after from, outside parentheses and
+// quotes and between blanks (or the ends); -1 when it does not.
+qsizetype topLevelWord(const QString& text, QLatin1StringView word, qsizetype from)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            quoted = c != QLatin1Char('\'');
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            quoted = true;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && i >= from && (i == 0 || text.at(i - 1).isSpace()) &&
+                 QStringView(text).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                 (i + word.size() == text.size() || text.at(i + word.size()).isSpace()))
+            return i;
+    }
+    return -1;
+}
+
 PagedText pagedText(const QString& queryName, Stmt id, Dialect dialect)
 {
-    // The last "from" is the statement's own: a column may read another table in a subquery.
-    static const QRegularExpression shape(QStringLiteral("^select\\s+(.+)\\s+from\\s+(\\w+)(.*)$"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = shape.match(StatementText(id, dialect));
-    if (!m.hasMatch())
-        throw AppError(QStringLiteral("语句 %1 不能分页读取 (%2)。").arg(StatementName(id), queryName));
+    // The statement's own "from" is the first outside parentheses: a column may read another
+    // table in a subquery, and so may its where.
+    const QString text = StatementText(id, dialect).simplified();
+    const auto refused = [&] {
+        return AppError(QStringLiteral("语句 %1 不能分页读取 (%2)。").arg(StatementName(id), queryName));
+    };
+    if (!text.startsWith(QLatin1String("select "), Qt::CaseInsensitive))
+        throw refused();
+    const qsizetype from = topLevelWord(text, QLatin1StringView("from"), 0);
+    if (from < 0)
+        throw refused();
+    static const QRegularExpression tableName(QStringLiteral("^from (\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch table = tableName.match(text.mid(from));
+    if (!table.hasMatch())
+        throw refused();
+    const QString name = table.captured(1);
+    const QString columns = text.mid(7, from - 1 - 7);
+    const qsizetype afterTable = from + table.capturedLength(0);
+    qsizetype where = topLevelWord(text, QLatin1StringView("where"), afterTable);
+    if (where < 0)
+        where = topLevelWord(text, QLatin1StringView("order"), afterTable);
+    if (where < 0)
+        where = text.size();
+    const QString joins = text.mid(afterTable, where - afterTable);
+    QString rest = text.mid(where);
     // A result in register order is its keys in ascending order. Sorting the keys here costs a
     // fraction of what the database takes to sort them when it finds them through an index.
-    static const QRegularExpression byKey(QStringLiteral("\\s+order\\s+by\\s+rowid\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString rest = m.captured(3);
+    const QRegularExpression byKey(QStringLiteral("\\s*order\\s+by\\s+(%1\\.)?rowid\\s*$").arg(name),
+                                   QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch order = byKey.match(rest);
     if (order.hasMatch())
         rest.truncate(order.capturedStart());
-    return {QStringLiteral("select rowid from ") + m.captured(2) + rest,
-            QStringLiteral("select rowid, ") + m.captured(1) + QStringLiteral(" from ") + m.captured(2) +
-                QStringLiteral(" where rowid in ("),
+    if (!rest.isEmpty())
+        rest.prepend(QLatin1Char(' '));
+    const QString key = name + QStringLiteral(".rowid");
+    return {QStringLiteral("select ") + key + QStringLiteral(" from ") + name + rest,
+            QStringLiteral("select ") + key + QStringLiteral(", ") + columns + QStringLiteral(" from ") + name + joins +
+                QStringLiteral(" where ") + key + QStringLiteral(" in ("),
             order.hasMatch()};
 }
 } // namespace

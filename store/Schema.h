@@ -58,6 +58,23 @@ inline constexpr char kHistoryForEarlierCheques[] = "INSERT INTO zpls (zpid, sj,
     " when exists (select 1 from zpls where zpid = zp.rowid and sj = '登记' and sm = '升级前登记')" \
     " then '已打印' else '未打印' end)"
 
+/// The leaf of each cheque of zp, joined to its row: its account (zh) and its book (zpb), both
+/// missing for a cheque on no leaf. A cheque has one leaf, so a row stays one row.
+#define CHEQUE_LEAF_JOIN_SQL                                                       \
+    " left join zpyz on zpyz.zpid = zp.rowid left join zh on zh.rowid = zpyz.zhid" \
+    " left join zpb on zpb.rowid = zpyz.zpbid"
+
+/// The account (zhmc) and the book, "first 至 last" (zpbfw), of a cheque joined with
+/// CHEQUE_LEAF_JOIN_SQL; empty texts for none.
+#define CHEQUE_LEAF_COLUMNS_SQL "coalesce(zh.mc, '') as zhmc, coalesce(zpb.qs || ' 至 ' || zpb.zz, '') as zpbfw"
+
+/// The register searches' filters, after the search's own condition: the state (empty for any;
+/// else the state, given twice, or 已打印 and 已重打 for printed) and the account (0 for any, then
+/// its row key again). See RegisterFilterValues.
+#define CHEQUE_FILTER_SQL                             \
+    " and (? = '' or " CHEQUE_STATE_SQL " in (?, ?))" \
+    " and (? = 0 or zp.rowid in (select zpid from zpyz where zhid = ?))"
+
 /// The statement that gives a register upgraded to version 3 its first, default bank account,
 /// with the values of FirstAccountValues bound.
 inline constexpr char kFirstAccountSql[] = "INSERT INTO zh (mc, fkhmc, cprzh, mr) VALUES (?, ?, ?, 1)";

@@ -177,7 +177,7 @@ void BenchRegister::wholeDateRange_readEveryRowAtOnce()
 {
     DmQuery* whole = D_M->ADOQ_zb;
     QBENCHMARK_ONCE {
-        whole->setStatement(Stmt::Z3, {QDate(1999, 1, 1), QDate(2020, 1, 1)});
+        whole->setStatement(Stmt::Z3, QVariantList{QDate(1999, 1, 1), QDate(2020, 1, 1)} + RegisterFilterValues());
         whole->open();
     }
     QCOMPARE(whole->recordCount(), kRegisterRows);

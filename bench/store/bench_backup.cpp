@@ -122,12 +122,13 @@ void BenchBackup::exportSearch(Stmt id, const QVariantList& values, int expected
 
 void BenchBackup::exportWholeRegister()
 {
-    exportSearch(Stmt::Z3, {QDate(1999, 1, 1), QDate(2020, 1, 1)}, kRegisterRows);
+    exportSearch(Stmt::Z3, QVariantList{QDate(1999, 1, 1), QDate(2020, 1, 1)} + RegisterFilterValues(), kRegisterRows);
 }
 
 void BenchBackup::exportOnePayee()
 {
-    exportSearch(Stmt::Z4, {QStringLiteral("收款单位7有限公司")}, kRegisterRows / 500);
+    exportSearch(Stmt::Z4, QVariantList{QStringLiteral("收款单位7有限公司")} + RegisterFilterValues(),
+                 kRegisterRows / 500);
 }
 
 void BenchBackup::backupDatabase()

@@ -24,6 +24,7 @@
 #include "store/ChequeHistory.h"
 #include "store/ChequeStore.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 #include "store/SharedStore.h"
 
 #include <QCoreApplication>
@@ -409,13 +410,16 @@ struct SearchCase
 void benchSearches(BenchDatabase& db, int runs)
 {
     const QList<SearchCase> cases = {
-        {"number", Stmt::Z2, {QStringLiteral("0000654321")}, 1, 2.0, runs},
-        {"number not there", Stmt::Z2, {QStringLiteral("X")}, 0, 0, runs},
-        {"one day", Stmt::Z3, {kFirstDay.addDays(1000), kFirstDay.addDays(1000)}, 300, 0, runs},
-        {"one month", Stmt::Z3, {QDate(2004, 3, 1), QDate(2004, 3, 31)}, 9300, 10.0, runs},
-        {"payee", Stmt::Z4, {payeeOf(7)}, kRegisterRows / kPayees, 0, runs},
-        {"payee not there", Stmt::Z4, {QStringLiteral("无此单位")}, 0, 0, runs},
-        {"whole register", Stmt::Z3, {QDate(1999, 1, 1), QDate(2020, 1, 1)}, kRegisterRows, 0, qMin(runs, 5)},
+        {"number", Stmt::Z2, QVariantList{QStringLiteral("0000654321")} + RegisterFilterValues(), 1, 2.0, runs},
+        {"number not there", Stmt::Z2, QVariantList{QStringLiteral("X")} + RegisterFilterValues(), 0, 0, runs},
+        {"one day", Stmt::Z3, QVariantList{kFirstDay.addDays(1000), kFirstDay.addDays(1000)} + RegisterFilterValues(),
+         300, 0, runs},
+        {"one month", Stmt::Z3, QVariantList{QDate(2004, 3, 1), QDate(2004, 3, 31)} + RegisterFilterValues(), 9300,
+         10.0, runs},
+        {"payee", Stmt::Z4, QVariantList{payeeOf(7)} + RegisterFilterValues(), kRegisterRows / kPayees, 0, runs},
+        {"payee not there", Stmt::Z4, QVariantList{QStringLiteral("无此单位")} + RegisterFilterValues(), 0, 0, runs},
+        {"whole register", Stmt::Z3, QVariantList{QDate(1999, 1, 1), QDate(2020, 1, 1)} + RegisterFilterValues(),
+         kRegisterRows, 0, qMin(runs, 5)},
     };
     TD_M dm;
     dm.useSharedServer(db.connection(), db.searcher(), BenchDatabase::password(db.searcher()));
@@ -523,7 +527,8 @@ void benchMonthParts(BenchDatabase& db, int runs)
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
     const QString columns = shape.match(StatementText(Stmt::Z3, Dialect::Server)).captured(1);
-    const QString pageSql = QStringLiteral("select rowid, ") + columns + QStringLiteral(" from zp where rowid ");
+    const QString pageSql = QStringLiteral("select zp.rowid, ") + columns +
+                            QStringLiteral(" from zp" CHEQUE_LEAF_JOIN_SQL " where zp.rowid ");
     int pageRows = 0;
     const auto countRows = [&](QSqlQuery& q) {
         pageRows = 0;

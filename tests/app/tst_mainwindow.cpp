@@ -152,7 +152,8 @@ private slots:
         QTest::newRow("Panel_pzlx") << "Panel_pzlx"
                                     << "P_pz" << QRect(144, 192, 241, 111) << "";
         QTest::newRow("Panel_dwset") << "Panel_dwset" << "ClientArea" << QRect(224, 80, 417, 225) << "单位帐号设置";
-        QTest::newRow("Panel_zpcx") << "Panel_zpcx" << "ClientArea" << QRect(224, 80, 457, 225) << "支票查询";
+        QTest::newRow("Panel_zpcx") << "Panel_zpcx"
+                                    << "ClientArea" << QRect(224, 80, 620, 225) << "支票查询";
         QTest::newRow("Panel_zpcxjg") << "Panel_zpcxjg"
                                       << "ClientArea" << QRect(224, 304, 620, 290) << "查询列表";
         QTest::newRow("Panel_pass") << "Panel_pass" << "ClientArea" << QRect(224, 80, 289, 201) << "密码设置";
@@ -300,7 +301,7 @@ private slots:
 
     void closingTheWindow_closesTheRegisterResultFirst()
     {
-        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, {QStringLiteral("1")});
+        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{QStringLiteral("1")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
         QVERIFY(D_M->ADOQ_zpcx->isOpen());
         Frm_main->close();
@@ -309,7 +310,7 @@ private slots:
 
     void quitCommand_endsWithoutClosingAnything()
     {
-        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, {QStringLiteral("1")});
+        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{QStringLiteral("1")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
         int code = -1;
         QTimer::singleShot(0, Frm_main, [] { trigger("mnuquit"); });

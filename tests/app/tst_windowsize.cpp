@@ -201,7 +201,10 @@ private slots:
 
         maximise();
         QCoreApplication::processEvents();
-        const int last = grid->model()->columnCount() - 1;
+        // The last column shown: a register without accounts hides the columns of the leaf.
+        int last = grid->model()->columnCount() - 1;
+        while (last > 0 && grid->isColumnHidden(last))
+            --last;
         QCOMPARE(grid->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("状态"));
         QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
         QVERIFY(!grid->horizontalScrollBar()->isVisible());

@@ -184,7 +184,7 @@ private slots:
             QStringLiteral("select group_concat(sj || ifnull('(' || sm || ')', ''), ';') from zpls"));
         QVERIFY(events.next());
         QCOMPARE(events.value(0).toString(), history);
-        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, {QStringLiteral("10000001")});
+        D_M->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{QStringLiteral("10000001")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
         QCOMPARE(D_M->ADOQ_zpcx->fieldText(QStringLiteral("zt")), state);
         QCOMPARE(f.screen->E_ph->text(), screenNumber);

@@ -170,9 +170,10 @@ QList<qint64> addRows(RegisterFixture& f, int count)
 }
 
 // The date once, in 日期: the stub's year, month and day are the same day again.
-const QStringList kHeader{QStringLiteral("票号"),     QStringLiteral("日期"), QStringLiteral("收款人"),
-                          QStringLiteral("金额"),     QStringLiteral("用途"), QStringLiteral("汇款方式"),
-                          QStringLiteral("附加信息"), QStringLiteral("状态"), QStringLiteral("最后记录")};
+const QStringList kHeader{QStringLiteral("票号"),     QStringLiteral("日期"),  QStringLiteral("收款人"),
+                          QStringLiteral("金额"),     QStringLiteral("用途"),  QStringLiteral("汇款方式"),
+                          QStringLiteral("附加信息"), QStringLiteral("状态"),  QStringLiteral("最后记录"),
+                          QStringLiteral("账户"),     QStringLiteral("支票簿")};
 
 const QString kHardPayee = QStringLiteral("北京\"华夏\"贸易, 有限公司");
 const QString kHardNote = QStringLiteral("第一行, 带逗号\n第二行 \"引号\"");
@@ -431,10 +432,10 @@ private slots:
         QVERIFY(cells.value(QStringLiteral("I2")).value.startsWith(QStringLiteral("打印 ")));
         // The header and the row hold the date once: no column repeats its year, month or day.
         QStringList titles;
-        for (const char* column : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"})
+        for (const char* column : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N"})
             titles << cells.value(QLatin1String(column) + QLatin1Char('1')).value;
-        QCOMPARE(titles.mid(0, 9), kHeader);
-        QCOMPARE(titles.mid(9), (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(titles.mid(0, 11), kHeader);
+        QCOMPARE(titles.mid(11), (QStringList{QString(), QString(), QString()}));
         for (const char* column : {"C", "E", "F", "G", "H", "I", "J", "K", "L"}) {
             const QString text = cells.value(QLatin1String(column) + QLatin1Char('2')).value;
             QVERIFY2(text != QLatin1String("2026") && text != QLatin1String("12") && text != QLatin1String("8"),
@@ -583,7 +584,7 @@ private slots:
         f.cheque.prompter.fileAnswers.enqueue(path);
         f.result->Button_zpcx_dc->click();
         QCOMPARE(readAll(path), kBom + QStringLiteral("\"票号\",\"日期\",\"收款人\",\"金额\",\"用途\",\"汇款方式\","
-                                                      "\"附加信息\",\"状态\",\"最后记录\"\r\n")
+                                                      "\"附加信息\",\"状态\",\"最后记录\",\"账户\",\"支票簿\"\r\n")
                                            .toUtf8());
         QCOMPARE(f.cheque.prompter.last().text,
                  QStringLiteral("已导出 0 张支票到 %1。").arg(QDir::toNativeSeparators(path)));

@@ -73,11 +73,11 @@ private slots:
     {
         DmQuery* q = m_dm->ADOQ_zpcx;
         QVERIFY(q->isPaged());
-        q->setStatement(Stmt::Z3, {QDate(2005, 1, 1), QDate(2005, 12, 31)});
+        q->setStatement(Stmt::Z3, QVariantList{QDate(2005, 1, 1), QDate(2005, 12, 31)} + RegisterFilterValues());
         q->open();
         QCOMPARE(q->recordCount(), kRows);
         QCOMPARE(q->model()->rowCount(), kRows);
-        QCOMPARE(q->model()->columnCount(), 7); // the six register fields and the state
+        QCOMPARE(q->model()->columnCount(), 9); // the six register fields, the state, the account and the book
         int i = 0;
         for (q->first(); !q->eof(); q->next(), ++i) {
             if (q->fieldText(QStringLiteral("ph")) != number(i))
@@ -91,19 +91,21 @@ private slots:
         QTest::addColumn<int>("statement");
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<int>("expected");
-        QTest::newRow("Z2 number") << int(Stmt::Z2) << QVariantList{number(12345)} << 1;
-        QTest::newRow("Z2 missing number") << int(Stmt::Z2) << QVariantList{QStringLiteral("x")} << 0;
+        QTest::newRow("Z2 number") << int(Stmt::Z2) << (QVariantList{number(12345)} + RegisterFilterValues()) << 1;
+        QTest::newRow("Z2 missing number")
+            << int(Stmt::Z2) << (QVariantList{QStringLiteral("x")} + RegisterFilterValues()) << 0;
         int march = 0;
         int payee = 0;
         for (int i = 0; i < kRows; ++i) {
             march += dateOf(i) >= QDate(2005, 3, 1) && dateOf(i) <= QDate(2005, 3, 31);
             payee += payeeOf(i) == payeeOf(5);
         }
-        QTest::newRow("Z3 one month") << int(Stmt::Z3) << QVariantList{QDate(2005, 3, 1), QDate(2005, 3, 31)}
+        QTest::newRow("Z3 one month") << int(Stmt::Z3)
+                                      << (QVariantList{QDate(2005, 3, 1), QDate(2005, 3, 31)} + RegisterFilterValues())
                                       << march;
-        QTest::newRow("Z3 start after end") << int(Stmt::Z3) << QVariantList{QDate(2005, 3, 31), QDate(2005, 3, 1)}
-                                            << 0;
-        QTest::newRow("Z4 payee") << int(Stmt::Z4) << QVariantList{payeeOf(5)} << payee;
+        QTest::newRow("Z3 start after end")
+            << int(Stmt::Z3) << (QVariantList{QDate(2005, 3, 31), QDate(2005, 3, 1)} + RegisterFilterValues()) << 0;
+        QTest::newRow("Z4 payee") << int(Stmt::Z4) << (QVariantList{payeeOf(5)} + RegisterFilterValues()) << payee;
     }
 
     void search_matchesAQueryThatReadsEveryRow()
@@ -124,8 +126,8 @@ private slots:
         for (int r = 0; r < expected; ++r) {
             const QSqlRecord a = paged->record(r);
             const QSqlRecord b = whole->record(r);
-            QCOMPARE(a.count(), 7);
-            for (int c = 0; c < 7; ++c) {
+            QCOMPARE(a.count(), 9);
+            for (int c = 0; c < 9; ++c) {
                 QCOMPARE(a.fieldName(c), b.fieldName(c));
                 QCOMPARE(a.value(c), b.value(c));
             }
@@ -136,7 +138,7 @@ private slots:
     void model_readsAnyRowInAnyOrder()
     {
         DmQuery* q = m_dm->ADOQ_zpcx;
-        q->setStatement(Stmt::Z3, {QDate(2005, 1, 1), QDate(2005, 12, 31)});
+        q->setStatement(Stmt::Z3, QVariantList{QDate(2005, 1, 1), QDate(2005, 12, 31)} + RegisterFilterValues());
         q->open();
         const QAbstractItemModel* m = q->model();
         for (int row : {kRows - 1, 0, 12345, 256, 255, 257, kRows - 2, 1})
@@ -155,10 +157,10 @@ private slots:
     {
         DmQuery* q = m_dm->ADOQ_zpcx;
         QAbstractItemModelTester tester(q->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        q->setStatement(Stmt::Z4, {payeeOf(3)});
+        q->setStatement(Stmt::Z4, QVariantList{payeeOf(3)} + RegisterFilterValues());
         q->open();
         QVERIFY(q->recordCount() > DmQuery::kPageRows);
-        q->setStatement(Stmt::Z2, {QStringLiteral("none")});
+        q->setStatement(Stmt::Z2, QVariantList{QStringLiteral("none")} + RegisterFilterValues());
         q->open();
         QCOMPARE(q->model()->rowCount(), 0);
         q->close();
@@ -167,10 +169,10 @@ private slots:
     void rowsAddedAfterOpening_showAtTheNextOpening()
     {
         DmQuery* q = m_dm->ADOQ_zpcx;
-        q->setStatement(Stmt::Z4, {QStringLiteral("新收款人")});
+        q->setStatement(Stmt::Z4, QVariantList{QStringLiteral("新收款人")} + RegisterFilterValues());
         q->open();
         QCOMPARE(q->recordCount(), 0);
-        q->setStatement(Stmt::Z4, {payeeOf(0)});
+        q->setStatement(Stmt::Z4, QVariantList{payeeOf(0)} + RegisterFilterValues());
         q->open();
         const int before = q->recordCount();
         m_dm->ADOQ_zp_up->setStatement(Stmt::Z1, {QStringLiteral("X1"), payeeOf(0), QStringLiteral("9.00"),

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(f.column(0), numbers);
         QCOMPARE(D_M->ADOQ_zpcx->recordCount(), numbers.size());
         // Titles stay whatever was found.
-        QCOMPARE(f.result->DBGrid_cx->model()->columnCount(), 7);
+        QCOMPARE(f.result->DBGrid_cx->model()->columnCount(), 9);
     }
 
     void search_showsTheWholeRegisterRow()
@@ -139,13 +139,14 @@ private slots:
         f.search(1, kDay24, kDay25);
         QCOMPARE(f.row(0), (QStringList{QStringLiteral("10000002"), QStringLiteral("2005-12-24"),
                                         QStringLiteral("乙公司"), QStringLiteral("200.50"), QStringLiteral("运费"),
-                                        QStringLiteral("现金"), QStringLiteral("已打印")}));
+                                        QStringLiteral("现金"), QStringLiteral("已打印"), QString(), QString()}));
         QCOMPARE(f.row(1), (QStringList{QStringLiteral("10000003"), QStringLiteral("2005-12-24"),
                                         QStringLiteral("甲公司"), QStringLiteral("300.00"), QStringLiteral("货款"),
-                                        QStringLiteral("转帐"), QStringLiteral("已打印")}));
-        QCOMPARE(f.row(2), (QStringList{QStringLiteral("A'01"), QStringLiteral("2005-12-25"),
-                                        QStringLiteral("O'Brien 商行"), QStringLiteral("400.00"),
-                                        QStringLiteral("材料"), QStringLiteral("转帐"), QStringLiteral("已打印")}));
+                                        QStringLiteral("转帐"), QStringLiteral("已打印"), QString(), QString()}));
+        QCOMPARE(f.row(2),
+                 (QStringList{QStringLiteral("A'01"), QStringLiteral("2005-12-25"), QStringLiteral("O'Brien 商行"),
+                              QStringLiteral("400.00"), QStringLiteral("材料"), QStringLiteral("转帐"),
+                              QStringLiteral("已打印"), QString(), QString()}));
     }
 
     void emptyNumber_findsChequesRegisteredWithoutNumber()
@@ -165,9 +166,9 @@ private slots:
         f.openSearch();
         f.search(0, QStringLiteral("   "));
         QVERIFY(f.result->isVisible());
-        QCOMPARE(f.row(0),
-                 (QStringList{QString(), QStringLiteral("2005-12-28"), QStringLiteral("戊公司"), QStringLiteral("1.00"),
-                              QStringLiteral("补录"), QStringLiteral("转帐"), QStringLiteral("未打印")}));
+        QCOMPARE(f.row(0), (QStringList{QString(), QStringLiteral("2005-12-28"), QStringLiteral("戊公司"),
+                                        QStringLiteral("1.00"), QStringLiteral("补录"), QStringLiteral("转帐"),
+                                        QStringLiteral("未打印"), QString(), QString()}));
         QCOMPARE(f.result->DBGrid_cx->model()->rowCount(), 1);
     }
 
@@ -187,7 +188,7 @@ private slots:
             titles << m->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{QStringLiteral("票号"), QStringLiteral("日期"), QStringLiteral("收款人"),
                                       QStringLiteral("金额"), QStringLiteral("用途"), QStringLiteral("汇款方式"),
-                                      QStringLiteral("状态")}));
+                                      QStringLiteral("状态"), QStringLiteral("账户"), QStringLiteral("支票簿")}));
     }
 
     void grid_hasItsColumnsAndDecorations()
@@ -272,10 +273,10 @@ private slots:
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(f.row(0), (QStringList{QStringLiteral("10000002"), QStringLiteral("2005-12-24"),
                                         QStringLiteral("乙公司"), QStringLiteral("200.50"), QStringLiteral("运费"),
-                                        QStringLiteral("现金"), QStringLiteral("已打印")}));
+                                        QStringLiteral("现金"), QStringLiteral("已打印"), QString(), QString()}));
         QCOMPARE(f.row(1), (QStringList{QStringLiteral("10000002"), QStringLiteral("2005-12-27"),
                                         QStringLiteral("丙公司"), QStringLiteral("600.00"), QStringLiteral("退款"),
-                                        QStringLiteral("转帐"), QStringLiteral("已打印")}));
+                                        QStringLiteral("转帐"), QStringLiteral("已打印"), QString(), QString()}));
         QCOMPARE(registerRows(f), 6);
         QCOMPARE(f.cheque.count(QStringLiteral("select count(*) from zp where skr = '乙公司' and yt = '运费'")), 1);
 
@@ -417,7 +418,7 @@ private slots:
         RegisterFixture f;
         printRegister(f);
         f.openSearch();
-        QCOMPARE(f.panel->geometry(), QRect(224, 80, 457, 225));
+        QCOMPARE(f.panel->geometry(), QRect(224, 80, 620, 225));
         QCOMPARE(f.result->pos(), QPoint(224, 304));
         f.search(0, QStringLiteral("10000001"));
 

@@ -597,7 +597,7 @@ private slots:
         }
         const QString written = QStringLiteral("2026-12-10（最新一张支票的日期；文件写于 2026-12-12 09:30）");
         storeCheque(*D_M, QStringLiteral("10000003"));
-        D_M->ADOQ_zpcx->setStatement(Stmt::Z4, {QStringLiteral("甲公司")});
+        D_M->ADOQ_zpcx->setStatement(Stmt::Z4, QVariantList{QStringLiteral("甲公司")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
         QCOMPARE(D_M->ADOQ_zpcx->recordCount(), 3);
 

@@ -194,22 +194,92 @@ const QList<Case>& allCases()
                                        QStringLiteral("zt")};
              for (bool paged : {false, true}) {
                  QCOMPARE(
-                     s.rows(Stmt::Z2, {QStringLiteral("A2")}, cols, paged),
+                     s.rows(Stmt::Z2, QVariantList{QStringLiteral("A2")} + RegisterFilterValues(), cols, paged),
                      (QList<QStringList>{{"A2", "乙", "2026-02-01", "未打印"}, {"A2", "丙", "2026-03-01", "未打印"}}));
                  QCOMPARE(
-                     s.rows(Stmt::Z3, {QDate(2026, 2, 1), QDate(2026, 2, 28)}, cols, paged),
+                     s.rows(Stmt::Z3, QVariantList{QDate(2026, 2, 1), QDate(2026, 2, 28)} + RegisterFilterValues(),
+                            cols, paged),
                      (QList<QStringList>{{"A2", "乙", "2026-02-01", "未打印"}, {"A3", "甲", "2026-02-28", "未打印"}}));
                  QCOMPARE(
-                     s.rows(Stmt::Z4, {QStringLiteral("甲")}, cols, paged),
+                     s.rows(Stmt::Z4, QVariantList{QStringLiteral("甲")} + RegisterFilterValues(), cols, paged),
                      (QList<QStringList>{{"A1", "甲", "2026-01-31", "未打印"}, {"A3", "甲", "2026-02-28", "未打印"}}));
                  // Nothing found: an empty list, not an error.
-                 QVERIFY(s.rows(Stmt::Z2, {QStringLiteral("A9")}, cols, paged).isEmpty());
-                 QVERIFY(s.rows(Stmt::Z4, {QStringLiteral("丁")}, cols, paged).isEmpty());
+                 QVERIFY(s.rows(Stmt::Z2, QVariantList{QStringLiteral("A9")} + RegisterFilterValues(), cols, paged)
+                             .isEmpty());
+                 QVERIFY(s.rows(Stmt::Z4, QVariantList{QStringLiteral("丁")} + RegisterFilterValues(), cols, paged)
+                             .isEmpty());
              }
              // The number asked about before it is used again.
              QCOMPARE(s.rows(Stmt::Z5, {QStringLiteral("A3")}, {QStringLiteral("skr"), QStringLiteral("zt")}),
                       (QList<QStringList>{{"甲", "未打印"}}));
              QVERIFY(s.rows(Stmt::Z5, {QStringLiteral("A9")}, {QStringLiteral("skr")}).isEmpty());
+         }},
+        {"searches filter by state and account, and show each cheque's account and book",
+         [](Store& s) {
+             const qint64 basic = AddBankAccount(
+                 s.dm, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("1234"), true});
+             const qint64 special = AddBankAccount(
+                 s.dm, {0, QStringLiteral("专用户"), QStringLiteral("建行"), QStringLiteral("5678"), false});
+             const qint64 basicBook = BuyChequeBook(s.dm, basic, QStringLiteral("转帐"), QStringLiteral("001"),
+                                                    QStringLiteral("025"), QDate(2026, 1, 1));
+             const qint64 specialBook = BuyChequeBook(s.dm, special, QStringLiteral("转帐"), QStringLiteral("101"),
+                                                      QStringLiteral("125"), QDate(2026, 1, 1));
+             const auto onLeaf = [&](const QString& ph, qint64 zhid, qint64 zpbid,
+                                     std::initializer_list<ChequeEvent> events) {
+                 ChequeValues c;
+                 c.ph = ph;
+                 c.skr = QStringLiteral("甲");
+                 c.je = QStringLiteral("100.00");
+                 c.nian = QStringLiteral("2026");
+                 c.yue = QStringLiteral("2");
+                 c.ri = QStringLiteral("1");
+                 c.rq = QDate(2026, 2, 1);
+                 c.hkfs = QStringLiteral("转帐");
+                 c.zhid = zhid;
+                 c.zpbid = zpbid;
+                 const qint64 zpid = StoreChequeOnLeaf(s.dm, c, StoreOptions{});
+                 for (ChequeEvent e : events)
+                     AddChequeEvent(s.dm, zpid, e, QStringLiteral("测试"));
+             };
+             onLeaf(QStringLiteral("001"), basic, basicBook, {ChequeEvent::Printed});
+             onLeaf(QStringLiteral("002"), basic, basicBook, {});
+             onLeaf(QStringLiteral("003"), basic, basicBook, {ChequeEvent::Printed, ChequeEvent::Voided});
+             onLeaf(QStringLiteral("101"), special, specialBook, {ChequeEvent::Printed, ChequeEvent::Reprinted});
+             VoidBlankLeaf(s.dm, StoredBook(s.dm, specialBook), QStringLiteral("102"), true, QStringLiteral("遗失"));
+             const QStringList cols = {QStringLiteral("ph"), QStringLiteral("zt"), QStringLiteral("zhmc"),
+                                       QStringLiteral("zpbfw")};
+             const QVariantList days = {QDate(2026, 1, 1), QDate(2026, 12, 31)};
+             for (bool paged : {false, true}) {
+                 QCOMPARE(s.rows(Stmt::Z3, days + RegisterFilterValues(), cols, paged),
+                          (QList<QStringList>{{"001", "已打印", "基本户", "001 至 025"},
+                                              {"002", "未打印", "基本户", "001 至 025"},
+                                              {"003", "作废", "基本户", "001 至 025"},
+                                              {"101", "已重打", "专用户", "101 至 125"},
+                                              {"102", "遗失", "专用户", "101 至 125"}}));
+                 const auto numbers = [&](const QString& state, qint64 zhid) {
+                     QStringList found;
+                     for (const QStringList& row :
+                          s.rows(Stmt::Z3, days + RegisterFilterValues(state, zhid), {QStringLiteral("ph")}, paged))
+                         found << row.at(0);
+                     return found;
+                 };
+                 QCOMPARE(numbers(QStringLiteral("已打印"), 0), (QStringList{"001", "101"}));
+                 QCOMPARE(numbers(QStringLiteral("未打印"), 0), QStringList{"002"});
+                 QCOMPARE(numbers(QStringLiteral("作废"), 0), QStringList{"003"});
+                 QCOMPARE(numbers(QStringLiteral("遗失"), 0), QStringList{"102"});
+                 QCOMPARE(numbers(QString(), special), (QStringList{"101", "102"}));
+                 QCOMPARE(numbers(QStringLiteral("已打印"), basic), QStringList{"001"});
+                 QCOMPARE(numbers(QStringLiteral("遗失"), basic), QStringList{});
+                 QCOMPARE(s.rows(Stmt::Z2,
+                                 QVariantList{QStringLiteral("102")} + RegisterFilterValues(QString(), special),
+                                 {QStringLiteral("ph"), QStringLiteral("skr"), QStringLiteral("je")}, paged),
+                          (QList<QStringList>{{"102", "", ""}}));
+                 QVERIFY(
+                     s.rows(Stmt::Z4,
+                            QVariantList{QStringLiteral("甲")} + RegisterFilterValues(QStringLiteral("作废"), special),
+                            cols, paged)
+                         .isEmpty());
+             }
          }},
         {"a quote, a rare character and blanks are stored as typed",
          [](Store& s) {
@@ -217,7 +287,8 @@ const QList<Case>& allCases()
              s.write(Stmt::S7, {name});
              s.storeCheque(QStringLiteral("Q1"), name, QDate(2026, 5, 5));
              QCOMPARE(s.rows(Stmt::S9, {name}, {QStringLiteral("skrmc")}), QList<QStringList>{{name}});
-             QCOMPARE(s.rows(Stmt::Z4, {name}, {QStringLiteral("skr")}), QList<QStringList>{{name}});
+             QCOMPARE(s.rows(Stmt::Z4, QVariantList{name} + RegisterFilterValues(), {QStringLiteral("skr")}),
+                      QList<QStringList>{{name}});
              QCOMPARE(s.count(QStringLiteral("zp")), 1);
          }},
         {"a value that does not fit is refused before anything is sent",

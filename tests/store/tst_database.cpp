@@ -268,7 +268,7 @@ private slots:
         // printed; opened again, nothing is added.
         const QString history = QStringLiteral("select group_concat(sj || '/' || sm, ';') from zpls");
         QCOMPARE(runValue(*m_dm, history), QStringLiteral("登记/升级前登记"));
-        m_dm->ADOQ_zpcx->setStatement(Stmt::Z2, {QStringLiteral("10000001")});
+        m_dm->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{QStringLiteral("10000001")} + RegisterFilterValues());
         m_dm->ADOQ_zpcx->open();
         QCOMPARE(m_dm->ADOQ_zpcx->recordCount(), 1);
         QCOMPARE(m_dm->ADOQ_zpcx->fieldText(QStringLiteral("zt")), QStringLiteral("已打印"));
@@ -639,7 +639,7 @@ private slots:
         const QString ph = QString::fromUtf8("𠀀𠀁") + QString(18, QLatin1Char('9'));
         m_dm->ADOQ_zp_up->setStatement(Stmt::Z1, cheque(ph, QStringLiteral("甲"), QDate(2005, 3, 7)));
         m_dm->ADOQ_zp_up->execute();
-        m_dm->ADOQ_zpcx->setStatement(Stmt::Z2, {ph});
+        m_dm->ADOQ_zpcx->setStatement(Stmt::Z2, QVariantList{ph} + RegisterFilterValues());
         m_dm->ADOQ_zpcx->open();
         QCOMPARE(m_dm->ADOQ_zpcx->recordCount(), 1);
         QCOMPARE(m_dm->ADOQ_zpcx->fieldText(QStringLiteral("ph")), ph);
@@ -673,7 +673,8 @@ private slots:
             m_dm->ADOQ_zp_up->execute();
         }
         QCOMPARE(countRows(*m_dm, QStringLiteral("select count(*) from zp where rq = '2005-03-07'")), 1);
-        m_dm->ADOQ_zpcx->setStatement(Stmt::Z3, {QDate(2005, 3, 7), QDate(2005, 3, 10)});
+        m_dm->ADOQ_zpcx->setStatement(Stmt::Z3,
+                                      QVariantList{QDate(2005, 3, 7), QDate(2005, 3, 10)} + RegisterFilterValues());
         m_dm->ADOQ_zpcx->open();
         QStringList found;
         for (m_dm->ADOQ_zpcx->first(); !m_dm->ADOQ_zpcx->eof(); m_dm->ADOQ_zpcx->next())
