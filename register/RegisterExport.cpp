@@ -38,7 +38,7 @@ struct ExportColumn
 };
 
 constexpr ExportColumn kColumns[] = {
-    {"ph", "票号"},
+    {"zp.ph", "票号"},
     {"rq", "日期"},
     {"skr", "收款人"},
     {"je", "金额"},

@@ -40,15 +40,15 @@ const std::array<Statement, 46> kCatalogue = {{
     // The register searches show each cheque's state (zt) from its history, and the account and
     // book of its leaf; the state and account filters follow the search's own condition.
     {Stmt::Z2, "Z2",
-     "select ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
-     " from zp" CHEQUE_LEAF_JOIN_SQL " where ph = ?" CHEQUE_FILTER_SQL " order by zp.rowid",
+     "select zp.ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
+     " from zp" CHEQUE_LEAF_JOIN_SQL " where zp.ph = ?" CHEQUE_FILTER_SQL " order by zp.rowid",
      kSearchValues},
     {Stmt::Z3, "Z3",
-     "select ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
+     "select zp.ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
      " from zp" CHEQUE_LEAF_JOIN_SQL " where rq between ? and ?" CHEQUE_FILTER_SQL " order by zp.rowid",
      kSearchValues + QStringList{QString()}},
     {Stmt::Z4, "Z4",
-     "select ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
+     "select zp.ph, rq, skr, je, yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt, " CHEQUE_LEAF_COLUMNS_SQL
      " from zp" CHEQUE_LEAF_JOIN_SQL " where skr = ?" CHEQUE_FILTER_SQL " order by zp.rowid",
      kSearchValues},
     // The cheques of a number, with their state: asked about before the same number is stored again.

@@ -173,7 +173,8 @@ private slots:
         f.prompter.confirmAnswers.enqueue(true);
         f.prompter.previewAnswers.enqueue(PreviewResult{});
         f.print(QStringLiteral("转帐"));
-        // The first cheque printed again.
+        // The first cheque printed again, on the same leaf (the paper jammed before it printed).
+        f.prompter.yesNoCancelAnswers.enqueue(YesNoCancel::No);
         const qint64 first = f.count(QStringLiteral("select rowid from zp where ph = '00012301'"));
         QVERIFY(ReprintCheque(Frm_main, first));
 
