@@ -252,6 +252,9 @@ void TFrm_main::buildPanels()
     connectGuarded(Panel_zh, &AccountPanel::accountsChanged, this, [this] {
         if (Panel_zpb->isVisible())
             Panel_zpb->refresh();
+        // And on the cheque screen: its account list, the bank and number shown, the leaf proposed.
+        if (Panel_zp->isVisible())
+            Panel_zp->refreshAccounts();
     });
 
     // Closing the search panel also closes its result list.

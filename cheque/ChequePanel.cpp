@@ -428,6 +428,12 @@ void ChequePanel::loadAccounts()
     ComboBox_zh->setVisible(choice);
 }
 
+void ChequePanel::refreshAccounts()
+{
+    loadAccounts();
+    ComboBox_zhChange();
+}
+
 void ChequePanel::ComboBox_zhChange()
 {
     const qint64 zhid = accountId();

@@ -94,6 +94,8 @@ public:
     bool numberProposed() const;
     /// Puts number into 票号 as the program's proposal (proposed) or as the clerk's own.
     void setNumber(const QString& number, bool proposed);
+    /// Reads the register's accounts again (after they changed), keeping the one chosen.
+    void refreshAccounts();
     /// ComboBox_zhChange: the chosen account's bank and number fill 付款行名称 and 出票人帐号, and
     /// its next leaf is proposed.
     void ComboBox_zhChange();

@@ -274,6 +274,10 @@ ChequeJobEnd PrintCheque(ChequePanel& screen, const QString& formCode)
         // The leaf proposed was taken since (another clerk): the next blank one is proposed now.
         const ProposedLeaf next = NextBlankLeaf(*D_M, onLeaf.zhid, onLeaf.hkfs);
         if (!next.number.isEmpty()) {
+            prompter().inform(owner, QStringLiteral("提示"),
+                              QStringLiteral("票号 %1 的空白支票刚被另一个操作员用了，改用下一张空白支票 %2。\n"
+                                             "请在打印机中放入票号 %2 的支票。")
+                                  .arg(onLeaf.ph, next.number));
             onLeaf.ph = next.number;
             onLeaf.zpbid = next.zpbid;
             screen.setNumber(next.number, true);

@@ -244,9 +244,11 @@ void ChequeBookPanel::showLeaves()
     const Zt_typro::ChequeBook* book = chosenBook();
     m_leaves = book ? Zt_typro::BookLeaves(Zt_typro::RequireDataModule(), *book) : QList<Zt_typro::BookLeaf>();
     const QString blank = QString::fromUtf8(Zt_typro::kLeafBlank);
+    // Gaps are the blank leaves below the last one a payment was written on: a blank leaf voided or
+    // lost (no amount) above them leaves them the next to use.
     int lastUsed = -1;
     for (int i = 0; i < m_leaves.size(); ++i)
-        if (m_leaves.at(i).state != blank)
+        if (m_leaves.at(i).state != blank && !m_leaves.at(i).amount.isEmpty())
             lastUsed = i;
     Grid_zpyz->clearContents();
     Grid_zpyz->setRowCount(int(m_leaves.size()));

@@ -2,6 +2,9 @@
 
 #include "common/Guard.h"
 #include "common/Named.h"
+#include "common/Prompt.h"
+#include "store/ChequeBooks.h"
+#include "store/DataModule.h"
 #include "store/Settings.h"
 
 #include <QGroupBox>
@@ -76,6 +79,12 @@ void OrgPanel::Button_dwset_qdClick()
     Zt_typro::WriteOrgDetails(Zt_typro::TrimText(Edit_dwqc->text()), Zt_typro::TrimText(Edit_yhzh->text()),
                               Zt_typro::TrimText(Edit_khh->text()));
     hide();
+    // Once the register has bank accounts, the cheques take their bank and number from there.
+    if (!Zt_typro::BankAccounts(Zt_typro::RequireDataModule()).isEmpty())
+        Zt_typro::prompter().inform(window(), QStringLiteral("提示"),
+                                    QStringLiteral("已保存。支票上的付款行名称和出票人帐号取自 系统设置 → 银行账户 "
+                                                   "中选用的账户，这里的银行帐号和开户行只用于凭证的汇款人。"
+                                                   "账户有变时请在“银行账户”中新增账户。"));
 }
 
 void OrgPanel::Button_dwset_qxClick()

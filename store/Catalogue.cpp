@@ -13,7 +13,7 @@ namespace
 const QStringList kSearchValues(6);
 
 // Payee lists come most used first; payees used equally often keep the order they were added.
-const std::array<Statement, 46> kCatalogue = {{
+const std::array<Statement, 48> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S2, "S2", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S3, "S3", "select skrmc, zh, khh, cs from skr order by cs desc, rowid", {}},
@@ -130,12 +130,12 @@ const std::array<Statement, 46> kCatalogue = {{
     // taken from the first that has a blank leaf above its last used one.
     {Stmt::B4,
      "B4",
-     "select rowid as zpbid, qs, zz, (select max(ph) from zpyz where zpyz.zpbid = zpb.rowid) as last from zpb"
-     " where zhid = ? and hkfs = ? and coalesce((select max(ph) from zpyz where zpyz.zpbid = zpb.rowid), '') < zz"
-     " order by rowid",
+     "select rowid as zpbid, qs, zz, (select max(ph) from zpyz where zpyz.zpbid = zpb.rowid and kb = 0) as last"
+     " from zpb where zhid = ? and hkfs = ?"
+     " and coalesce((select max(ph) from zpyz where zpyz.zpbid = zpb.rowid and kb = 0), '') < zz order by rowid",
      {QString(), QString()}},
-    // The last leaf used of a book.
-    {Stmt::B5, "B5", "select max(ph) as ph from zpyz where zpbid = ?", {QString()}},
+    // The last leaf of a book a payment was written on.
+    {Stmt::B5, "B5", "select max(ph) as ph from zpyz where zpbid = ? and kb = 0", {QString()}},
     // The leaves used of a book, each cheque with its state and its latest event.
     {Stmt::B6,
      "B6",
@@ -158,16 +158,11 @@ const std::array<Statement, 46> kCatalogue = {{
     // The leaf a cheque just stored was written on: its account and book.
     {Stmt::Y1,
      "Y1",
-     "insert into zpyz (zpid, zhid, zpbid, ph) values (?, ?, ?, ?)",
-     {QStringLiteral("zpyz.zpid"), QStringLiteral("zpyz.zhid"), QStringLiteral("zpyz.zpbid"),
-      QStringLiteral("zpyz.ph")}},
-    // The blank leaves of an account voided or lost under a number: such a number is never
-    // registered again.
-    {Stmt::Y2,
-     "Y2",
-     "select count(*) as n from zpyz join zp on zp.rowid = zpyz.zpid where zpyz.zhid = ? and zpyz.ph = ?"
-     " and zp.je is null",
-     {QString(), QString()}},
+     "insert into zpyz (zpid, zhid, zpbid, ph, kb) values (?, ?, ?, ?, ?)",
+     {QStringLiteral("zpyz.zpid"), QStringLiteral("zpyz.zhid"), QStringLiteral("zpyz.zpbid"), QStringLiteral("zpyz.ph"),
+      QStringLiteral("zpyz.kb")}},
+    // The blank leaves voided or lost under a number: such a number is never registered again.
+    {Stmt::Y2, "Y2", "select count(*) as n from zpyz where ph = ? and kb = 1", {QString()}},
     // A blank leaf voided or lost: a register row of its number and type, with no payment.
     {Stmt::Y3,
      "Y3",
@@ -193,12 +188,24 @@ const std::array<Statement, 46> kCatalogue = {{
     {Stmt::B9,
      "B9",
      "select count(*) as n, coalesce(sum(case when exists (select 1 from zpls where zpls.zpid = l.zpid"
-     " and zpls.sj in ('作废', '遗失')) then 1 else 0 end), 0) as voided, max(ph) as last"
-     " from (select ph, max(zpid) as zpid from zpyz where zpbid = ? group by ph) l",
-     {QString()}},
+     " and zpls.sj in ('作废', '遗失')) then 1 else 0 end), 0) as voided, max(case when l.kb = 0 then ph end) as last,"
+     " coalesce(sum(case when ph <= (select max(ph) from zpyz where zpbid = ? and kb = 0) then 1 else 0 end), 0)"
+     " as upto from (select ph, max(zpid) as zpid, min(kb) as kb from zpyz where zpbid = ? group by ph) l",
+     {QString(), QString()}},
+    // How many cheques and blank leaves the register holds under a number.
+    {Stmt::B10, "B10", "select count(*) as n from zp where ph = ?", {QString()}},
+    // A book just bought takes as its leaves the cheques of its numbers that are on no leaf yet
+    // (registered before the register had accounts). The file's alone: on the server the add-book
+    // function does it.
+    {Stmt::B11,
+     "B11",
+     "insert into zpyz (zpid, zhid, zpbid, ph, kb) select zp.rowid, ?, ?, zp.ph, 0 from zp"
+     " where length(zp.ph) = length(?) and zp.ph between ? and ? and zp.je is not null"
+     " and not exists (select 1 from zpyz where zpyz.zpid = zp.rowid)",
+     {QString(), QString(), QString(), QString(), QString()}},
 }};
 
-static_assert(std::size_t(Stmt::B9) + 1 == 46, "one catalogue entry for each statement id, in order");
+static_assert(std::size_t(Stmt::B11) + 1 == 48, "one catalogue entry for each statement id, in order");
 
 // The statements the shared server runs in a text of its own. No operator writes a cheque, an
 // event or a payee directly there: the server's functions do (store/SharedRegister.cpp), with the
@@ -231,7 +238,7 @@ const char* serverText(Stmt id)
     case Stmt::B8:
         return "select quillmate_lock_book(?)";
     case Stmt::Y1:
-        return "select quillmate_add_leaf(?, ?, ?, ?)";
+        return "select quillmate_add_leaf(?, ?, ?, ?, ?)";
     case Stmt::Y5:
         return "select quillmate_void_leaf(?, ?, ?, ?) as zpid";
     case Stmt::Y6:

@@ -57,6 +57,8 @@ enum class Stmt
     Y5,
     Y6,
     B9,
+    B10,
+    B11,
 };
 
 /// One statement of the catalogue. Every value is bound as a parameter ("?"), so a quote in a

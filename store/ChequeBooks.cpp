@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
+
 namespace Zt_typro
 {
 namespace
@@ -57,6 +59,16 @@ bool isUsedState(const QString& state)
 {
     return state == QString::fromUtf8(kStateUnprinted) || state == QString::fromUtf8(kStatePrinted) ||
            state == QString::fromUtf8(kStateReprinted);
+}
+
+// Whether the register holds a cheque or a blank leaf under number.
+bool numberRegistered(TD_M& dm, const QString& number)
+{
+    DmQuery* q = dm.ADOQ_zp_up;
+    const QueryCloser closer(*q);
+    q->setStatement(Stmt::B10, {number});
+    q->open();
+    return q->field(QStringLiteral("n")).toLongLong() > 0;
 }
 
 QString trimmedOrNull(const QString& text)
@@ -249,6 +261,12 @@ qint64 BuyChequeBook(TD_M& dm, qint64 zhid, const QString& kind, const QString& 
         q->setStatement(Stmt::B3, {zhid, first, first, first});
         q->open();
         zpbid = q->field(QStringLiteral("zpbid")).toLongLong();
+        q->close();
+        // The cheques already registered under its numbers were written on its leaves.
+        if (!dm.isShared()) {
+            q->setStatement(Stmt::B11, {zhid, zpbid, first, first, last});
+            q->execute();
+        }
     });
     return zpbid;
 }
@@ -300,7 +318,9 @@ BookCounts CountLeaves(const QList<BookLeaf>& leaves)
         if (state == QString::fromUtf8(kLeafBlank))
             ++counts.blanks;
         else {
-            last = i;
+            // A blank leaf voided or lost holds no payment: it is not the last leaf written on.
+            if (!leaves.at(i).amount.isEmpty())
+                last = i;
             if (isUsedState(state))
                 ++counts.used;
             else
@@ -320,23 +340,32 @@ BookCounts CountBook(TD_M& dm, const ChequeBook& book)
     // From the book's leaves used alone (an index's worth of rows), not from every leaf.
     DmQuery* q = dm.ADOQ_zpb;
     const QueryCloser closer(*q);
-    q->setStatement(Stmt::B9, {book.zpbid});
+    q->setStatement(Stmt::B9, {book.zpbid, book.zpbid});
     q->open();
     BookCounts counts;
     counts.leaves = book.leafCount();
-    const int written = q->field(QStringLiteral("n")).toInt();
+    const int taken = q->field(QStringLiteral("n")).toInt();
     counts.voided = q->field(QStringLiteral("voided")).toInt();
-    counts.used = written - counts.voided;
-    counts.blanks = counts.leaves - written;
+    counts.used = taken - counts.voided;
+    counts.blanks = std::max(0, counts.leaves - taken);
+    // Gaps: the blank leaves below the last one written on (a blank leaf voided above it is none).
     counts.lastUsed = q->fieldText(QStringLiteral("last"));
     const int last = counts.lastUsed.isEmpty() ? -1 : book.indexOf(counts.lastUsed);
-    counts.gaps = last + 1 - written;
+    counts.gaps = std::max(0, last + 1 - q->field(QStringLiteral("upto")).toInt());
     return counts;
 }
 
 ProposedLeaf NextBlankLeaf(TD_M& dm, qint64 zhid, const QString& kind)
 {
-    // The books with a blank leaf above their last used one, in the order they were bought.
+    // The books with a leaf above their last written one, in the order they were bought.
+    struct Candidate
+    {
+        qint64 zpbid;
+        QString first;
+        QString last;
+        QString written;
+    };
+    QList<Candidate> candidates;
     DmQuery* q = dm.ADOQ_zpb;
     const QueryCloser closer(*q);
     q->setStatement(Stmt::B4, {zhid, kind});
@@ -346,9 +375,22 @@ ProposedLeaf NextBlankLeaf(TD_M& dm, qint64 zhid, const QString& kind)
         book.first = q->fieldText(QStringLiteral("qs"));
         book.last = q->fieldText(QStringLiteral("zz"));
         const QString last = q->fieldText(QStringLiteral("last"));
-        const int index = last.isEmpty() ? -1 : book.indexOf(last);
-        if (index + 1 < book.leafCount())
-            return {q->field(QStringLiteral("zpbid")).toLongLong(), book.leafNumber(index + 1)};
+        const qint64 zpbid = q->field(QStringLiteral("zpbid")).toLongLong();
+        candidates.append({zpbid, book.first, book.last, last});
+    }
+    q->close();
+    // Above the last leaf written on: a leaf the register already holds (a blank one voided or
+    // lost, a cheque registered before the book was) is no blank leaf, and is stepped over.
+    for (const Candidate& c : std::as_const(candidates)) {
+        ChequeBook book;
+        book.first = c.first;
+        book.last = c.last;
+        for (int index = c.written.isEmpty() ? 0 : book.indexOf(c.written) + 1; index >= 0 && index < book.leafCount();
+             ++index) {
+            const QString number = book.leafNumber(index);
+            if (!numberRegistered(dm, number))
+                return {c.zpbid, number};
+        }
     }
     return {};
 }
@@ -382,7 +424,8 @@ bool BlankLeafVoided(TD_M& dm, qint64 zhid, const QString& number)
 {
     DmQuery* q = dm.ADOQ_zpb;
     const QueryCloser closer(*q);
-    q->setStatement(Stmt::Y2, {zhid, number});
+    Q_UNUSED(zhid);
+    q->setStatement(Stmt::Y2, {number});
     q->open();
     return q->field(QStringLiteral("n")).toLongLong() > 0;
 }
@@ -417,6 +460,11 @@ qint64 VoidBlankLeaf(TD_M& dm, const ChequeBook& book, const QString& number, bo
         if (leaf.state != QString::fromUtf8(kLeafBlank))
             throw AppError(QStringLiteral("票号 %1 不是空白支票（%2），没有作废。已写过的支票请在票据查询中作废。")
                                .arg(number, leaf.state));
+        // A cheque of the number registered outside the book was written on this leaf.
+        if (numberRegistered(dm, number))
+            throw AppError(QStringLiteral("登记簿中已有票号 %1 的支票，这张支票不是空白的，没有作废。"
+                                          "请在票据查询中查看这张支票。")
+                               .arg(number));
         if (dm.isShared()) {
             q->setStatement(Stmt::Y5, {book.zpbid, number, ChequeEventName(event), why.left(200)});
             q->open();
@@ -429,7 +477,7 @@ qint64 VoidBlankLeaf(TD_M& dm, const ChequeBook& book, const QString& number, bo
         q->open();
         zpid = q->field(QStringLiteral("zpid")).toLongLong();
         q->close();
-        q->setStatement(Stmt::Y1, {zpid, book.zhid, book.zpbid, number});
+        q->setStatement(Stmt::Y1, {zpid, book.zhid, book.zpbid, number, 1});
         q->execute();
         AddChequeEvent(dm, zpid, event, why);
     });

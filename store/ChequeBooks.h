@@ -150,8 +150,8 @@ struct LeafPlace
 /// The book of account zhid that number is a leaf of, or nothing.
 std::optional<LeafPlace> BookOfNumber(TD_M& dm, qint64 zhid, const QString& number);
 
-/// Whether a blank leaf of number of account zhid was voided or lost: such a number is never
-/// registered again.
+/// Whether a blank leaf of number was voided or lost (in any account: a number is a leaf of one
+/// bank's paper, and voided it is never registered again). zhid is the account asked for.
 bool BlankLeafVoided(TD_M& dm, qint64 zhid, const QString& number);
 /// The message refusing such a number.
 QString BlankLeafVoidedText(const QString& number);

@@ -99,6 +99,9 @@ qint64 StoreChequeOnLeaf(TD_M& dm, ChequeValues& cheque, const StoreOptions& opt
                 row->open();
                 row->close();
             }
+            // A blank leaf voided or lost is never written on, whoever stores the number.
+            if (BlankLeafVoided(dm, cheque.zhid, cheque.ph))
+                throw AppError(BlankLeafVoidedText(cheque.ph));
             if (options.acceptedUses == kAnyNumberUses)
                 break;
             // Under the number's lock: another clerk storing it now waits here until this
@@ -106,8 +109,6 @@ qint64 StoreChequeOnLeaf(TD_M& dm, ChequeValues& cheque, const StoreOptions& opt
             row->setStatement(Stmt::Z8, {cheque.ph});
             row->open();
             row->close();
-            if (cheque.zhid != 0 && BlankLeafVoided(dm, cheque.zhid, cheque.ph))
-                throw AppError(BlankLeafVoidedText(cheque.ph));
             NumberUses found = RegisteredUses(dm, cheque.ph);
             if (found.count <= options.acceptedUses)
                 break;
@@ -131,8 +132,8 @@ qint64 StoreChequeOnLeaf(TD_M& dm, ChequeValues& cheque, const StoreOptions& opt
         row->close();
         AddChequeEvent(dm, zpid, ChequeEvent::Registered, options.registrationNote);
         if (cheque.zhid != 0) {
-            row->setStatement(Stmt::Y1,
-                              {zpid, cheque.zhid, cheque.zpbid != 0 ? QVariant(cheque.zpbid) : QVariant(), cheque.ph});
+            row->setStatement(
+                Stmt::Y1, {zpid, cheque.zhid, cheque.zpbid != 0 ? QVariant(cheque.zpbid) : QVariant(), cheque.ph, 0});
             row->execute();
         }
 

@@ -96,6 +96,13 @@ const ExtraCheck kExtraChecks[] = {
      "zpbid is not null and not exists (select 1 from src.zpb b where b.rowid = zpbid and length(b.qs) = length(ph)"
      " and ph between b.qs and b.zz)",
      "ph", "票号 %1 不在它所属的支票簿中"},
+    // A leaf is its cheque's: the same number, once, and its book of its account.
+    {"zpyz",
+     "not exists (select 1 from src.zp c where c.rowid = zpyz.zpid and c.ph = zpyz.ph)"
+     " or exists (select 1 from src.zpyz other where other.zpid = zpyz.zpid and other.rowid < zpyz.rowid)"
+     " or (zpyz.zpbid is not null and not exists (select 1 from src.zpb b where b.rowid = zpyz.zpbid"
+     " and b.zhid = zpyz.zhid))",
+     "ph", "支票所用的页 %1 与它的支票或支票簿不符"},
 };
 
 #undef DATE_PART_DISAGREES
@@ -504,6 +511,19 @@ std::unique_ptr<PreparedRestore> PrepareRestore(const QString& databasePath, con
     // upgraded file's do.
     if (version < 2 && !q.exec(QString::fromUtf8(kHistoryForEarlierCheques)))
         throw failed(QStringLiteral("zpls"));
+    // A backup from before the bank accounts: the organisation's details become its first,
+    // default account, as an upgraded file's do.
+    if (version < 3) {
+        const QVariantList first = FirstAccountValues();
+        if (!first.isEmpty()) {
+            if (!q.prepare(QString::fromUtf8(kFirstAccountSql)))
+                throw failed(QStringLiteral("zh"));
+            for (const QVariant& v : first)
+                q.addBindValue(v);
+            if (!q.exec())
+                throw failed(QStringLiteral("zh"));
+        }
+    }
     addMissingLayoutRows(db, live, *prepared);
     for (const QString& sql : schema)
         if (!sql.startsWith(QLatin1String("CREATE TABLE")) && !q.exec(sql))

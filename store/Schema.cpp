@@ -45,10 +45,21 @@ QStringList onlyAddedTriggers(const char* table, const char* what)
                 .arg(QLatin1String(table), QString::fromUtf8(what))};
 }
 
-// The cheque books and the leaves used are only ever added to, like the history.
+// The cheque books and the leaves used are only ever added to, like the history. An account a
+// book or a cheque draws on keeps its bank and number (the cheques printed name them) and stays.
 QStringList bookTriggers()
 {
-    return onlyAddedTriggers("zpb", "支票簿") + onlyAddedTriggers("zpyz", "支票所用的页");
+    const QString inUse = QStringLiteral("(EXISTS (SELECT 1 FROM zpb WHERE zhid = OLD.rowid)"
+                                         " OR EXISTS (SELECT 1 FROM zpyz WHERE zhid = OLD.rowid))");
+    return onlyAddedTriggers("zpb", "支票簿") + onlyAddedTriggers("zpyz", "支票所用的页") +
+           QStringList{
+               QStringLiteral("CREATE TRIGGER zh_keeps_its_bank BEFORE UPDATE OF fkhmc, cprzh ON zh"
+                              " WHEN (OLD.fkhmc IS NOT NEW.fkhmc OR OLD.cprzh IS NOT NEW.cprzh) AND %1"
+                              " BEGIN SELECT RAISE(ABORT, '已有支票簿或支票的账户不能改付款行名称和出票人帐号'); END")
+                   .arg(inUse),
+               QStringLiteral("CREATE TRIGGER zh_stays_in_use BEFORE DELETE ON zh WHEN %1"
+                              " BEGIN SELECT RAISE(ABORT, '已有支票簿或支票的账户不能删除'); END")
+                   .arg(inUse)};
 }
 
 // The history of each cheque is only ever added to.

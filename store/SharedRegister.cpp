@@ -78,12 +78,23 @@ QStringList functionStatements(const QString& schema)
             head +
             QStringLiteral(" DECLARE"
                            "  new_id bigint;"
+                           "  note text := nullif(current_setting('quillmate.registration_note', true), '');"
                            " BEGIN"
+                           // A blank leaf voided or lost is never written on.
+                           "  IF EXISTS (SELECT 1 FROM zpyz WHERE ph = p_ph AND kb = 1) THEN"
+                           "   RAISE EXCEPTION '票号 % 是已经作废或遗失的空白支票，不能再登记。', p_ph"
+                           "    USING ERRCODE = 'object_not_in_prerequisite_state';"
+                           "  END IF;"
+                           // The registration's note is the program's own: a cheque printed again
+                           // on a new leaf names the one it replaces, nothing else.
+                           "  IF note IS NOT NULL AND note !~ '^重打自支票 [0-9A-Za-z]{1,20}$' THEN"
+                           "   RAISE EXCEPTION '登记的说明“%”不是本程序的说明。', note"
+                           "    USING ERRCODE = 'check_violation';"
+                           "  END IF;"
                            "  INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, fjxx, rq, hkfs)"
                            "   VALUES (p_ph, p_skr, p_je, p_yt, p_nian, p_yue, p_ri, p_fjxx, p_rq, p_hkfs)"
                            "   RETURNING rowid INTO new_id;"
-                           "  INSERT INTO zpls (zpid, sj, sm, fssj) VALUES (new_id, '登记',"
-                           "   nullif(current_setting('quillmate.registration_note', true), ''), '');"
+                           "  INSERT INTO zpls (zpid, sj, sm, fssj) VALUES (new_id, '登记', note, '');"
                            "  INSERT INTO skr (skrmc) VALUES (btrim(p_skr, '%1'))"
                            "   ON CONFLICT (skrmc) DO UPDATE SET cs = CASE WHEN skr.cs < 9223372036854775807"
                            "    THEN skr.cs + 1 ELSE skr.cs END;"
@@ -194,38 +205,44 @@ QStringList functionStatements(const QString& schema)
                 "  INSERT INTO zpb (zhid, hkfs, qs, zz, gmrq, czy, fssj) VALUES (p_zhid, p_hkfs, p_qs, p_zz, p_gmrq,"
                 "   session_user, to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1),"
                 "   'YYYY-MM-DD HH24:MI:SS')) RETURNING rowid INTO new_id;"
+                // The cheques already registered under its numbers were written on its leaves.
+                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph, kb) SELECT zp.rowid, p_zhid, new_id, zp.ph, 0 FROM zp"
+                "   WHERE length(zp.ph) = length(p_qs) AND zp.ph BETWEEN p_qs AND p_zz AND zp.je IS NOT NULL"
+                "   AND NOT EXISTS (SELECT 1 FROM zpyz WHERE zpyz.zpid = zp.rowid);"
                 "  RETURN new_id;"
                 " END $$"),
         // Y1: the leaf of a cheque added in this transaction: its account, and its book when the
         // number is a leaf of one of the account's books of the cheque's type. A number of a blank
         // leaf voided or lost is never written on.
         QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_add_leaf(p_zpid bigint, p_zhid bigint, p_zpbid bigint,"
-                       " p_ph text) RETURNS void") +
+                       " p_ph text, p_kb integer) RETURNS void") +
             head +
             QStringLiteral(
                 " DECLARE"
                 "  c record;"
                 "  b record;"
                 " BEGIN"
-                "  SELECT ph, hkfs INTO c FROM zp WHERE rowid = p_zpid AND xmin = pg_current_xact_id()::xid;"
-                "  IF NOT FOUND OR EXISTS (SELECT 1 FROM zpyz WHERE zpid = p_zpid) THEN"
+                "  SELECT ph, hkfs, je INTO c FROM zp WHERE rowid = p_zpid AND xmin = pg_current_xact_id()::xid;"
+                "  IF NOT FOUND OR c.je IS NULL OR EXISTS (SELECT 1 FROM zpyz WHERE zpid = p_zpid) THEN"
                 "   RAISE EXCEPTION '只能给刚添加的支票记下所用的页 (行号 %)。', p_zpid"
                 "    USING ERRCODE = 'object_not_in_prerequisite_state';"
                 "  END IF;"
-                "  IF p_zpbid IS NOT NULL THEN"
-                "   SELECT zhid, hkfs, qs, zz INTO b FROM zpb WHERE rowid = p_zpbid;"
-                "   IF NOT FOUND OR b.zhid <> p_zhid OR b.hkfs <> c.hkfs OR length(c.ph) <> length(b.qs)"
-                "     OR c.ph < b.qs OR c.ph > b.zz OR c.ph !~ '^[0-9]+$' THEN"
-                "    RAISE EXCEPTION '票号 % 不是这本支票簿的一张。', c.ph USING ERRCODE = 'check_violation';"
-                "   END IF;"
+                "  IF NOT EXISTS (SELECT 1 FROM zh WHERE rowid = p_zhid) THEN"
+                "   RAISE EXCEPTION '没有这个账户 (行号 %)。', p_zhid USING ERRCODE = 'foreign_key_violation';"
                 "  END IF;"
-                "  IF EXISTS (SELECT 1 FROM zpyz y JOIN zp ON zp.rowid = y.zpid WHERE y.zhid = p_zhid"
-                "    AND y.ph = c.ph AND zp.je IS NULL) THEN"
-                "   RAISE EXCEPTION '票号 % 是已经作废或遗失的空白支票，不能再登记。', c.ph"
-                "    USING ERRCODE = 'object_not_in_prerequisite_state';"
+                // The book is the server's to find, whatever the client sends: the account's book
+                // whose numbers the cheque's is one of, which must be of the cheque's type.
+                "  SELECT rowid, hkfs INTO b FROM zpb WHERE zhid = p_zhid AND length(qs) = length(c.ph)"
+                "   AND c.ph BETWEEN qs AND zz AND c.ph ~ '^[0-9]+$' ORDER BY rowid LIMIT 1;"
+                "  IF FOUND AND b.hkfs <> c.hkfs THEN"
+                "   RAISE EXCEPTION '票号 % 是%支票簿的一张，不能用于%支票。', c.ph, b.hkfs, c.hkfs"
+                "    USING ERRCODE = 'check_violation';"
                 "  END IF;"
-                // The leaf's number is the cheque's, whatever the client sends.
-                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph) VALUES (p_zpid, p_zhid, p_zpbid, c.ph);"
+                "  IF p_zpbid IS DISTINCT FROM b.rowid THEN"
+                "   RAISE EXCEPTION '票号 % 所属的支票簿不对。', c.ph USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                // The leaf's number is the cheque's, and it holds a payment.
+                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph, kb) VALUES (p_zpid, p_zhid, b.rowid, c.ph, 0);"
                 " END $$"),
         // Y5: a blank leaf voided (作废) or lost (遗失) with its reason, by an administrator: a
         // register row of its number with no payment, its leaf and the event (stamped by zpls_stamp).
@@ -245,14 +262,15 @@ QStringList functionStatements(const QString& schema)
                 "    OR p_ph !~ '^[0-9]+$' THEN"
                 "   RAISE EXCEPTION '票号 % 不是这本支票簿的一张。', p_ph USING ERRCODE = 'check_violation';"
                 "  END IF;"
-                "  IF EXISTS (SELECT 1 FROM zpyz WHERE zpbid = p_zpbid AND ph = p_ph) THEN"
+                "  IF EXISTS (SELECT 1 FROM zpyz WHERE zpbid = p_zpbid AND ph = p_ph)"
+                "    OR EXISTS (SELECT 1 FROM zp WHERE ph = p_ph) THEN"
                 "   RAISE EXCEPTION '票号 % 不是空白支票，没有作废。', p_ph"
                 "    USING ERRCODE = 'object_not_in_prerequisite_state';"
                 "  END IF;"
                 "  INSERT INTO zp (ph, hkfs, rq) VALUES (p_ph, b.hkfs,"
                 "   to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1), 'YYYY-MM-DD'))"
                 "   RETURNING rowid INTO new_id;"
-                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph) VALUES (new_id, b.zhid, p_zpbid, p_ph);"
+                "  INSERT INTO zpyz (zpid, zhid, zpbid, ph, kb) VALUES (new_id, b.zhid, p_zpbid, p_ph, 1);"
                 "  INSERT INTO zpls (zpid, sj, sm, fssj) VALUES (new_id, p_sj, p_sm, '');"
                 "  RETURN new_id;"
                 " END $$"),
@@ -281,13 +299,13 @@ QStringList functionStatements(const QString& schema)
             "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
             "quillmate_lock_holders(integer, interval), quillmate_lock_blockers(integer), "
             "quillmate_lock_book(bigint), quillmate_add_book(bigint, text, text, text, text, text, text), "
-            "quillmate_add_leaf(bigint, bigint, bigint, text), quillmate_void_leaf(bigint, text, text, text) "
+            "quillmate_add_leaf(bigint, bigint, bigint, text, integer), quillmate_void_leaf(bigint, text, text, text) "
             "FROM PUBLIC"),
         QStringLiteral(
             "GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
             "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
             "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
-            "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint, text) TO quillmate_cashier, "
+            "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint, text, integer) TO quillmate_cashier, "
             "quillmate_admin"),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_book(bigint, text, text, text, text, text, text), "
                        "quillmate_void_leaf(bigint, text, text, text) TO quillmate_admin"),
@@ -322,6 +340,23 @@ QStringList schemaStatements(const QString& schema)
             "  RETURN NEW;"
             " END $$")
             .arg(schema),
+        // An account a book or a cheque draws on keeps its bank and number: the cheques printed
+        // name them, and a reprint prints them.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION quillmate_zh_keeps_its_bank() RETURNS trigger LANGUAGE plpgsql"
+            " SET search_path = pg_catalog, %1, pg_temp AS $$"
+            " BEGIN"
+            "  IF (NEW.fkhmc IS DISTINCT FROM OLD.fkhmc OR NEW.cprzh IS DISTINCT FROM OLD.cprzh)"
+            "    AND (EXISTS (SELECT 1 FROM zpb WHERE zhid = OLD.rowid)"
+            "     OR EXISTS (SELECT 1 FROM zpyz WHERE zhid = OLD.rowid)) THEN"
+            "   RAISE EXCEPTION '已有支票簿或支票的账户不能改付款行名称和出票人帐号' USING ERRCODE = 'check_violation';"
+            "  END IF;"
+            "  RETURN NEW;"
+            " END $$")
+            .arg(schema),
+        QStringLiteral("DROP TRIGGER IF EXISTS zh_keeps_its_bank ON zh"),
+        QStringLiteral("CREATE TRIGGER zh_keeps_its_bank BEFORE UPDATE ON zh FOR EACH ROW EXECUTE FUNCTION "
+                       "quillmate_zh_keeps_its_bank()"),
         QStringLiteral("DROP TRIGGER IF EXISTS zpls_stamp ON zpls"),
         QStringLiteral("CREATE TRIGGER zpls_stamp BEFORE INSERT ON zpls FOR EACH ROW EXECUTE FUNCTION "
                        "quillmate_zpls_stamp()"),
@@ -630,11 +665,12 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
         const qint64 payees = countOf(db, QStringLiteral("skr"));
         const qint64 cheques = countOf(db, QStringLiteral("zp"));
         const qint64 events = countOf(db, QStringLiteral("zpls"));
+        // (The accounts of a register upgraded from before them count too.)
         const qint64 accounts = countOf(db, QStringLiteral("zh"));
-        if (accounts > 0 && countOf(file, QStringLiteral("zh")) > 0)
-            throw AppError(QStringLiteral("共享登记簿已有 %1 个银行账户，本机文件也有银行账户，只能复制到没有账户的"
-                                          "共享登记簿。没有复制任何内容。")
-                               .arg(accounts));
+        if (accounts > 0)
+            throw AppError(
+                QStringLiteral("共享登记簿已有 %1 个银行账户，只能复制到没有账户的共享登记簿。没有复制任何内容。")
+                    .arg(accounts));
         if (payees + cheques + events > 0)
             throw AppError(QStringLiteral("共享登记簿不是空的 (已有支票 %1 张、收款人 %2 个、支票记录 %3 条)，"
                                           "只能复制到空的共享登记簿。没有复制任何内容。")

@@ -81,16 +81,20 @@ const std::array<Index, 1> kBookIndexes = {{
 // The leaf each cheque of the register was written on (version 3 on): the account it draws on
 // and the book the leaf belongs to (none for a number outside every book). Only added.
 // The leaf's number is the cheque's: a book's last leaf used and its counts come from the index.
-const std::array<Column, 4> kLeaf = {{
+// A blank leaf voided or lost (kb) is a leaf no payment was written on: the last leaf written
+// of a book, and so the next one proposed, never count it.
+const std::array<Column, 5> kLeaf = {{
     {"zpid", "支票", K::Key, 0, true, nullptr, nullptr, "zp"},
     {"zhid", "账户", K::Key, 0, true, nullptr, nullptr, "zh"},
     {"zpbid", "支票簿", K::Key, 0, false, nullptr, nullptr, "zpb"},
     {"ph", "票号", K::Text, 20, true},
+    {"kb", "空白作废", K::Flag, 0, true, "0"},
 }};
-const std::array<Index, 3> kLeafIndexes = {{
+const std::array<Index, 4> kLeafIndexes = {{
     {"zpyz_by_cheque", "(zpid)", "(zpid, zhid, zpbid)"},
-    {"zpyz_by_book", "(zpbid, ph, zpid)", "(zpbid, ph, zpid)"},
+    {"zpyz_by_book", "(zpbid, kb, ph, zpid)", "(zpbid, kb, ph, zpid)"},
     {"zpyz_by_account", "(zhid, ph)", "(zhid, ph, zpid)"},
+    {"zpyz_by_number", "(ph, kb)", "(ph, kb)"},
 }};
 
 // The print layouts: one row for each field of each form.

@@ -351,11 +351,12 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from zpls where sj = '%1' and sm = '%2'").arg(state, reason)),
                  1);
         // 已用, 作废, 空白, 缺号, 状态
-        QCOMPARE(rowOf(f.books->Grid_zpb, 0).mid(3, 5), (QStringList{"0", "1", "24", "4", "在用"}));
-        // The four blank leaves below it are gaps, marked; those above are not.
+        // A blank leaf voided ahead of the others makes no gaps: the four below it are still the
+        // next leaves to write on, and none is marked.
+        QCOMPARE(rowOf(f.books->Grid_zpb, 0).mid(3, 5), (QStringList{"0", "1", "24", "0", "在用"}));
         for (int row = 0; row < 25; ++row) {
             QTableWidgetItem* item = f.books->Grid_zpyz->item(row, 1);
-            const bool gap = row < 4;
+            const bool gap = false;
             QCOMPARE(item->text(), row == 4 ? state : gap ? QStringLiteral("空白（缺号）") : QStringLiteral("空白"));
             QCOMPARE(item->toolTip().contains(QStringLiteral("缺号")), gap);
             QCOMPARE(item->background().style() != Qt::NoBrush, gap);

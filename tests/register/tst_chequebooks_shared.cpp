@@ -93,7 +93,8 @@ private slots:
             QCOMPARE(books->Grid_zpyz->item(2, 1)->text(), QStringLiteral("遗失"));
             QCOMPARE(books->Grid_zpyz->item(2, 3)->text(), f.admin());
             QCOMPARE(books->Grid_zpyz->item(2, 6)->text(), QStringLiteral("被盗：保险柜被撬"));
-            QCOMPARE(books->Grid_zpb->item(0, 6)->text(), QStringLiteral("2")); // 缺号
+            // No leaf is written on yet: the two below the lost one are no gaps.
+            QCOMPARE(books->Grid_zpb->item(0, 6)->text(), QStringLiteral("0")); // 缺号
         }
         {
             ScriptedPrompter ask;

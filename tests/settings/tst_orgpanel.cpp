@@ -1,6 +1,8 @@
 #include "app/Forms.h"
 #include "app/MainWindow.h"
 #include "settings/OrgPanel.h"
+#include "store/ChequeBooks.h"
+#include "store/DataModule.h"
 #include "store/Settings.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestEnv.h"
@@ -65,6 +67,7 @@ private slots:
     void leavingStoresNothing();
     void tabAndEnterMoveThroughTheFields();
     void unwritableSettingsKeepThePanelOpen();
+    void withBankAccountsTheClerkIsToldWhereChequesTakeTheirBank();
 
 private:
     void openFromMenu();
@@ -148,6 +151,22 @@ void TestOrgPanel::firstRunShowsEmptyFieldsAndStoresEmptyValues()
         QCOMPARE(value.toString(), QString());
     }
     QVERIFY(m_prompter->questions.isEmpty());
+}
+
+// Once the register has bank accounts, the organisation's bank and number no longer go on the
+// cheques: saving them says so (and where they are changed), without it nothing is said.
+void TestOrgPanel::withBankAccountsTheClerkIsToldWhereChequesTakeTheirBank()
+{
+    openFromMenu();
+    m_panel->Edit_khh->setText(QStringLiteral("新的开户行"));
+    QTest::mouseClick(m_panel->Button_dwset_qd, Qt::LeftButton);
+    QVERIFY(m_prompter->questions.isEmpty());
+    Zt_typro::AddBankAccount(*D_M, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("1"), true});
+    openFromMenu();
+    QTest::mouseClick(m_panel->Button_dwset_qd, Qt::LeftButton);
+    QCOMPARE(m_prompter->ofKind(QStringLiteral("inform")).size(), 1);
+    QVERIFY(m_prompter->last().text.contains(QStringLiteral("系统设置 → 银行账户")));
+    QCOMPARE(storedOrgValue(QStringLiteral("khh")).toString(), QStringLiteral("新的开户行"));
 }
 
 void TestOrgPanel::openingShowsTheStoredValues()

@@ -7,10 +7,12 @@
 #include "printsetup/ChequeDesigner.h"
 #include "printsetup/DesignerCanvas.h"
 #include "store/Backup.h"
+#include "store/ChequeBooks.h"
 #include "store/DataModule.h"
 #include "store/Restore.h"
 #include "store/SafeCopy.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestEnv.h"
 
@@ -580,6 +582,32 @@ private slots:
     // A good backup brings back its rows, after a confirmation that names its date and its
     // number of cheques; the replaced database is kept in the backup folder, every open result
     // is closed, and the program goes on working on the restored file.
+    // A backup from before the bank accounts comes back with the organisation's details as its
+    // first, default account, as an upgraded register does; its cheques on no leaf.
+    void restore_version2Backup_getsTheOrganisationAccount()
+    {
+        FormsFixture forms;
+        ScriptedPrompter prompter;
+        WriteOrgDetails(QStringLiteral("某公司"), QStringLiteral("6222 0001"), QStringLiteral("工商银行某支行"));
+        storeCheque(*D_M, QStringLiteral("10000001"));
+        const QString saved = forms.workDir().filePath(QStringLiteral("saved.pdp"));
+        BackupDatabase(*D_M, saved);
+        {
+            Connection file(saved);
+            for (const char* sql : {"drop table zpyz", "drop table zpb", "drop table zh", "pragma user_version = 2"})
+                QVERIFY(file.exec(QString::fromLatin1(sql)));
+        }
+        const auto prepared = PrepareRestore(D_M->databasePath(), saved);
+        QVERIFY(prepared);
+        CommitRestore(*D_M, *prepared);
+        const QList<BankAccount> accounts = BankAccounts(*D_M);
+        QCOMPARE(accounts.size(), 1);
+        QCOMPARE(accounts.first().bank, QStringLiteral("工商银行某支行"));
+        QCOMPARE(accounts.first().number, QStringLiteral("6222 0001"));
+        QVERIFY(accounts.first().isDefault);
+        QCOMPARE(InspectBackup(D_M->databasePath()).cheques, 1);
+    }
+
     void restore_goodBackup_bringsBackItsRows()
     {
         FormsFixture forms;

@@ -388,7 +388,7 @@ const QList<Case>& allCases()
                  }
              }
              // Every text, position, flag and date column of the tables was tried.
-             QCOMPARE(checked, server ? 32 : 34);
+             QCOMPARE(checked, server ? 33 : 35);
          }},
         {"a transaction that fails part way stores nothing of it",
          [](Store& s) {

@@ -190,8 +190,12 @@ private slots:
                           QStringLiteral("00012325"), QDate(2026, 12, 12));
             QVERIFY(!runSql(*m_dm, QStringLiteral("update zpb set zz = '00012399'")));
             QVERIFY(!runSql(*m_dm, QStringLiteral("delete from zpb")));
-            // The cheque of before stays outside the book bought now.
-            QCOMPARE(CountBook(*m_dm, ChequeBooks(*m_dm).first()).blanks, 25);
+            // The cheque registered before becomes the first leaf of the book bought now.
+            const BookCounts counts = CountBook(*m_dm, ChequeBooks(*m_dm).first());
+            QCOMPARE(counts.blanks, 24);
+            QCOMPARE(counts.lastUsed, QStringLiteral("00012301"));
+            QCOMPARE(NextBlankLeaf(*m_dm, found.first().zhid, QStringLiteral("转帐")).number,
+                     QStringLiteral("00012302"));
         }
         // Opened again, nothing more is added.
         m_dm = std::make_unique<TD_M>();

@@ -477,11 +477,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             AppError, VoidBlankLeaf(cashier, book, QStringLiteral("00012303"), true, QStringLiteral("被盗")));
         VoidBlankLeaf(admin, book, QStringLiteral("00012303"), true, QStringLiteral("被盗"));
-        // The old cheque of the same number stays outside the book: the first leaf is blank.
-        QCOMPARE(NextBlankLeaf(cashier, zhid, QStringLiteral("转帐")).number, QStringLiteral("00012304"));
+        // The cheque registered before the book became its first leaf; the lost leaf ahead is
+        // stepped over when the proposal reaches it, and makes no gap.
+        QCOMPARE(NextBlankLeaf(cashier, zhid, QStringLiteral("转帐")).number, QStringLiteral("00012302"));
         const BookCounts counts = CountBook(cashier, book);
+        QCOMPARE(counts.used, 1);
         QCOMPARE(counts.voided, 1);
-        QCOMPARE(counts.gaps, 2);
+        QCOMPARE(counts.gaps, 0);
         QCOMPARE(BookLeaves(cashier, book).at(2).state, QStringLiteral("遗失"));
         // A voided blank leaf is never written on, not even by a client that skips the program's checks.
         ChequeValues onLost;
@@ -495,6 +497,31 @@ private slots:
         StoreOptions any;
         any.acceptedUses = kAnyNumberUses;
         QVERIFY_THROWS_EXCEPTION(AppError, StoreChequeOnLeaf(cashier, onLost, any));
+        // Nor by a cashier's own statements past the program: the lost number, a registration
+        // note of the cashier's making, a leaf claimed outside its book.
+        QSqlDatabase raw = QSqlDatabase::database(cashier.connectionName());
+        const auto refused = [&](const QStringList& statements) {
+            QSqlQuery q(raw);
+            bool ok = q.exec(QStringLiteral("BEGIN"));
+            for (const QString& sql : statements)
+                ok = ok && q.exec(sql);
+            q.exec(QStringLiteral("ROLLBACK"));
+            return !ok;
+        };
+        const QString add = QStringLiteral("SELECT quillmate_add_cheque('%1', '乙', '1.00', '', '2026', '12', '12', '',"
+                                           " '2026-12-12', '转帐')");
+        QVERIFY(refused({add.arg(QStringLiteral("00012303"))}));
+        QVERIFY(refused({QStringLiteral("SELECT set_config('quillmate.registration_note', '升级前登记', true)"),
+                         add.arg(QStringLiteral("00012310"))}));
+        QVERIFY(refused({add.arg(QStringLiteral("00012311")),
+                         QStringLiteral("SELECT quillmate_add_leaf(currval(pg_get_serial_sequence('zp', 'rowid')), %1,"
+                                        " NULL, '00012311', 0)")
+                             .arg(zhid)}));
+        QVERIFY(!refused({add.arg(QStringLiteral("00012312")),
+                          QStringLiteral("SELECT quillmate_add_leaf(currval(pg_get_serial_sequence('zp', 'rowid')), %1,"
+                                         " %2, '00012312', 0)")
+                              .arg(zhid)
+                              .arg(zpbid)}));
         QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp WHERE ph = '00012303'")).toInt(), 1);
     }
 
