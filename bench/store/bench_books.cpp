@@ -115,7 +115,7 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < args.size())
         runs = std::max(1, args.at(at + 1).toInt());
-    const QString folder = QDir::temp().filePath(QStringLiteral("quillmate-bench-books-v1"));
+    const QString folder = QDir::temp().filePath(QStringLiteral("quillmate-bench-books-v2"));
     QDir().mkpath(folder);
     QDir::setCurrent(folder);
     try {
