@@ -55,12 +55,6 @@ QString lastUsed(TD_M& dm, qint64 zpbid)
     return q->recordCount() > 0 ? q->fieldText(QStringLiteral("ph")) : QString();
 }
 
-bool isUsedState(const QString& state)
-{
-    return state == QString::fromUtf8(kStateUnprinted) || state == QString::fromUtf8(kStatePrinted) ||
-           state == QString::fromUtf8(kStateReprinted);
-}
-
 // Whether the register holds a cheque or a blank leaf under number.
 bool numberRegistered(TD_M& dm, const QString& number)
 {
@@ -69,11 +63,6 @@ bool numberRegistered(TD_M& dm, const QString& number)
     q->setStatement(Stmt::B10, {number});
     q->open();
     return q->field(QStringLiteral("n")).toLongLong() > 0;
-}
-
-QString trimmedOrNull(const QString& text)
-{
-    return TrimText(text);
 }
 } // namespace
 
@@ -93,23 +82,23 @@ QList<BankAccount> BankAccounts(TD_M& dm)
 
 qint64 AddBankAccount(TD_M& dm, const BankAccount& account)
 {
-    const QString name = trimmedOrNull(account.name);
+    const QString name = TrimText(account.name);
     if (name.isEmpty())
         throw AppError(QStringLiteral("账户名称不能为空，没有保存。"));
     qint64 zhid = 0;
     dm.transaction([&] {
-        const bool first = BankAccounts(dm).isEmpty();
-        for (const BankAccount& other : BankAccounts(dm))
+        const QList<BankAccount> before = BankAccounts(dm);
+        for (const BankAccount& other : before)
             if (other.name == name)
                 throw AppError(QStringLiteral("已经有名为“%1”的账户，没有保存。").arg(name));
         DmQuery* q = dm.ADOQ_zh;
         const QueryCloser closer(*q);
-        q->setStatement(Stmt::A2, {name, trimmedOrNull(account.bank), trimmedOrNull(account.number)});
+        q->setStatement(Stmt::A2, {name, TrimText(account.bank), TrimText(account.number)});
         q->execute();
         for (const BankAccount& stored : BankAccounts(dm))
             if (stored.name == name)
                 zhid = stored.zhid;
-        if (first || account.isDefault)
+        if (before.isEmpty() || account.isDefault)
             SetDefaultAccount(dm, zhid);
     });
     return zhid;
@@ -126,7 +115,7 @@ bool AccountInUse(TD_M& dm, qint64 zhid)
 
 void UpdateBankAccount(TD_M& dm, const BankAccount& account)
 {
-    const QString name = trimmedOrNull(account.name);
+    const QString name = TrimText(account.name);
     if (name.isEmpty())
         throw AppError(QStringLiteral("账户名称不能为空，没有保存。"));
     dm.transaction([&] {
@@ -140,8 +129,8 @@ void UpdateBankAccount(TD_M& dm, const BankAccount& account)
         }
         if (!stored)
             throw AppError(QStringLiteral("没有这个账户（可能已被另一个操作员改动），请重新打开银行账户。"));
-        const QString bank = trimmedOrNull(account.bank);
-        const QString number = trimmedOrNull(account.number);
+        const QString bank = TrimText(account.bank);
+        const QString number = TrimText(account.number);
         if ((bank != stored->bank || number != stored->number) && AccountInUse(dm, account.zhid))
             throw AppError(QStringLiteral("账户“%1”已经有支票簿或支票，付款行名称和出票人帐号不能再改（已打印的支票"
                                           "用的是原来的）。如账户有变，请新增一个账户。")
@@ -306,33 +295,6 @@ QList<BookLeaf> BookLeaves(TD_M& dm, const ChequeBook& book)
 QString BookCounts::state() const
 {
     return blanks > 0 ? QStringLiteral("在用") : QStringLiteral("用完");
-}
-
-BookCounts CountLeaves(const QList<BookLeaf>& leaves)
-{
-    BookCounts counts;
-    counts.leaves = int(leaves.size());
-    int last = -1;
-    for (int i = 0; i < leaves.size(); ++i) {
-        const QString& state = leaves.at(i).state;
-        if (state == QString::fromUtf8(kLeafBlank))
-            ++counts.blanks;
-        else {
-            // A blank leaf voided or lost holds no payment: it is not the last leaf written on.
-            if (!leaves.at(i).amount.isEmpty())
-                last = i;
-            if (isUsedState(state))
-                ++counts.used;
-            else
-                ++counts.voided;
-        }
-    }
-    for (int i = 0; i < last; ++i)
-        if (leaves.at(i).state == QString::fromUtf8(kLeafBlank))
-            ++counts.gaps;
-    if (last >= 0)
-        counts.lastUsed = leaves.at(last).number;
-    return counts;
 }
 
 BookCounts CountBook(TD_M& dm, const ChequeBook& book)

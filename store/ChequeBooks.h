@@ -125,8 +125,6 @@ struct BookCounts
 
 /// Counts the leaves of a book.
 BookCounts CountBook(TD_M& dm, const ChequeBook& book);
-/// The same counts from leaves already read.
-BookCounts CountLeaves(const QList<BookLeaf>& leaves);
 
 /// The next blank leaf of an account for a type of cheque.
 struct ProposedLeaf
