@@ -5,6 +5,7 @@
 #include "common/LongWork.h"
 #include "common/Prompt.h"
 #include "store/Backup.h"
+#include "store/ChainCheck.h"
 #include "store/DataModule.h"
 #include "store/Restore.h"
 #include "store/SharedStore.h"
@@ -111,10 +112,18 @@ bool RestoreDatabaseInteractive(QWidget* owner)
                               .arg(prepared->layoutRowsAdded)
                         : QStringLiteral("备份中缺少 %1 项打印格式，将使用新数据库的默认位置，请恢复后检查打印格式。\n")
                               .arg(prepared->layoutRowsAdded);
+    question += QStringLiteral("备份的校验链完整，链头: %1。\n").arg(prepared->chainHead.shortText());
     question += QStringLiteral("当前的数据库将先备份到 backup 文件夹，然后被替换。");
     if (!prompter().confirm(owner, QStringLiteral("提示"), question))
         return false;
     const QString safety = CommitRestore(*D_M, *prepared);
+    // The register restored is the one this computer knows from now on: its chain was checked
+    // whole, and a sign-in must not take the restore the clerk chose for a register replaced.
+    try {
+        RememberLink(ChainPlaceOf(*D_M), prepared->chainHead);
+    } catch (const AppError& e) {
+        qWarning("restored register's head not remembered: %s", e.what());
+    }
     QString done = QStringLiteral("数据已恢复，现有支票 %1 张。").arg(prepared->info.cheques);
     if (!safety.isEmpty())
         done += QStringLiteral("\n恢复前的数据库已备份为 %1。").arg(native(safety));

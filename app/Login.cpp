@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/MainWindow.h"
+#include "app/RegisterCheck.h"
 #include "cheque/PrintCheque.h"
 #include "common/Guard.h"
 #include "common/Named.h"
@@ -228,6 +229,7 @@ void TFrm_login::signInToServer()
     }
     m_failures = 0;
     m_loggedIn = true;
+    Zt_typro::CheckRegisterAtLogin(this);
     Frm_main->applyRights();
     Frm_main->show();
     accept();
@@ -271,6 +273,7 @@ void TFrm_login::Button_yesClick()
         }
     }
     m_loggedIn = true;
+    Zt_typro::CheckRegisterAtLogin(this);
     Frm_main->applyRights();
     Frm_main->show();
     accept(); // hides the dialog and ends its modal loop

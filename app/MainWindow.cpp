@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/BackupCommands.h"
+#include "app/RegisterCheck.h"
 #include "app/Forms.h"
 #include "app/Help.h"
 #include "app/ScreenLinks.h"
@@ -164,6 +165,7 @@ void TFrm_main::buildMenu()
     addSeparator(mnufile, "N3");
     mnubf = addItem(mnufile, "mnubf", "备份数据", 'B');
     mnuhf = addItem(mnufile, "mnuhf", "恢复数据", 'R');
+    mnujy = addItem(mnufile, "mnujy", "校验登记簿", 'V');
     addSeparator(mnufile, "N17");
     mnuquit = addItem(mnufile, "mnuquit", "退出", 'X');
     bar->addMenu(mnufile);
@@ -202,6 +204,7 @@ void TFrm_main::buildMenu()
     bind(dyj_jz, &TFrm_main::dyj_jzClick);
     bind(mnubf, &TFrm_main::mnubfClick);
     bind(mnuhf, &TFrm_main::mnuhfClick);
+    bind(mnujy, &TFrm_main::mnujyClick);
     bind(mnuzpbj, &TFrm_main::mnuzpbjClick);
     bind(mnupzbj, &TFrm_main::mnupzbjClick);
     bind(mnuzpb, &TFrm_main::mnuzpbClick);
@@ -380,6 +383,11 @@ void TFrm_main::mnuhfClick()
 {
     if (Zt_typro::RestoreDatabaseInteractive(this))
         reloadOpenDesigners();
+}
+
+void TFrm_main::mnujyClick()
+{
+    Zt_typro::VerifyRegisterInteractive(this);
 }
 
 void TFrm_main::reloadOpenDesigners()

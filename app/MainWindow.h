@@ -59,6 +59,7 @@ public:
     QAction* dyj_jz;
     QAction* mnubf;
     QAction* mnuhf;
+    QAction* mnujy;
     QAction* pass_set;
     QAction* mnusjk;
     QAction* mnuquit;
@@ -104,6 +105,7 @@ public:
     void dyj_jzClick();
     void mnubfClick();
     void mnuhfClick();
+    void mnujyClick();
     void mnuzpbjClick();
     void mnupzbjClick();
     void mnuzpbClick();

@@ -12,7 +12,11 @@ namespace Zt_typro
 ///   ChooseDataFolder; "--data DIR" chooses it) into the empty shared register in one
 ///   transaction and says what it copied.
 ///
-/// Returns -1 when the command line holds neither (the program then starts as usual), else the
+/// - quillmate --verify ["<connection>"]: checks the chain of the data folder's register
+///   ("--data DIR" chooses it) or of the shared register at connection, every link and record,
+///   and prints the report and the head; exit 0 when whole, 1 when not.
+///
+/// Returns -1 when the command line holds none (the program then starts as usual), else the
 /// exit status: 0 when done, non-zero with a message on standard error on any failure.
 int RunSharedCommand(int argc, char* argv[]);
 

@@ -1,6 +1,7 @@
 #include "register/ResultPanel.h"
 
 #include "common/Clock.h"
+#include "common/Error.h"
 #include "common/Guard.h"
 #include "common/Named.h"
 #include "common/Prompt.h"
@@ -9,6 +10,7 @@
 #include "register/RegisterExport.h"
 #include "store/DataModule.h"
 #include "store/KeptPrints.h"
+#include "store/RegisterChain.h"
 
 #include <QColor>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStyle>
@@ -273,6 +276,9 @@ ResultPanel::ResultPanel(QWidget* parent)
     connectGuarded(Button_zpcx_zf, &QPushButton::clicked, this, [this] { Button_zpcx_zfClick(); });
     Button_zpcx_ls = named<QPushButton>(this, "Button_zpcx_ls", QStringLiteral("记录"));
     connectGuarded(Button_zpcx_ls, &QPushButton::clicked, this, [this] { Button_zpcx_lsClick(); });
+    Label_zpcx_lt = named<QLabel>(this, "Label_zpcx_lt");
+    Label_zpcx_lt->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+    Label_zpcx_lt->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The columns keep the widths the operator gave them from one search to the next; they take
     // their first widths when they come into being.
@@ -297,6 +303,29 @@ void ResultPanel::setSource(QAbstractItemModel* result)
     });
     DataSource1->readKeptPrints();
     connect(result, &QAbstractItemModel::modelReset, DataSource1, &RegisterGridSource::readKeptPrints);
+    connect(result, &QAbstractItemModel::modelReset, this, &ResultPanel::showChainHead);
+    showChainHead();
+}
+
+void ResultPanel::showChainHead()
+{
+    // Read with every search: what the register holds now, not what it held when the panel opened.
+    Zt_typro::ChainHead head;
+    try {
+        if (!D_M)
+            return;
+        D_M->ensureConnected();
+        head = Zt_typro::ReadChainHead(QSqlDatabase::database(D_M->connectionName(), false));
+    } catch (const Zt_typro::AppError& e) {
+        qWarning("chain head not read: %s", e.what());
+        Label_zpcx_lt->setText(QStringLiteral("链头: 无法读取"));
+        return;
+    }
+    Label_zpcx_lt->setText(QStringLiteral("链头: ") + head.shortText());
+    Label_zpcx_lt->setToolTip(head.isEmpty() ? QString()
+                                             : QStringLiteral("校验链第 %1 条的哈希:\n%2\n核对: 系统设置 → 校验登记簿")
+                                                   .arg(head.seq)
+                                                   .arg(head.hash));
 }
 
 void ResultPanel::showEmptyResult()
@@ -347,6 +376,7 @@ void ResultPanel::layOutParts()
     Button_zpcx_cd->setGeometry(2, height() - 27, 75, 25);
     Button_zpcx_zf->setGeometry(2 + 79, height() - 27, 75, 25);
     Button_zpcx_ls->setGeometry(2 + 2 * 79, height() - 27, 75, 25);
+    Label_zpcx_lt->setGeometry(2 + 3 * 79, height() - 27, width() - 2 - 75 - 4 - (2 + 3 * 79), 25);
 }
 
 void ResultPanel::resizeEvent(QResizeEvent* event)

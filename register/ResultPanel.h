@@ -72,6 +72,8 @@ public:
     QPushButton* Button_zpcx_cd;
     QPushButton* Button_zpcx_zf;
     QPushButton* Button_zpcx_ls;
+    /// The register's chain head: what a clerk writes down or compares with a printed one.
+    QLabel* Label_zpcx_lt;
 
     /// How a stored cheque is printed again (the cheque screen's job, connected by the main
     /// window): true when it was printed.
@@ -100,6 +102,8 @@ public:
     void Button_zpcx_zfClick();
     /// "记录": shows the selected cheque's history (Frm_zpls).
     void Button_zpcx_lsClick();
+    /// Shows the register's current chain head under the grid.
+    void showChainHead();
 
 protected:
     /// The grid fills the panel, grown or not (see WorkingPanel::setGrowsWithParent).

@@ -255,6 +255,12 @@ void TD_M::commitTransaction()
         throw AppError(text);
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    try {
+        m_backend->beforeCommit(db);
+    } catch (...) {
+        rollbackTransaction();
+        throw;
+    }
     m_inTransaction = false;
     if (!db.commit()) {
         const QString text = db.lastError().text();

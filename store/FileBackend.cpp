@@ -4,6 +4,7 @@
 #include "store/ChequeHistory.h"
 #include "store/PrivateFiles.h"
 #include "store/RecordFiles.h"
+#include "store/RegisterChain.h"
 #include "store/SafeCopy.h"
 #include "store/Schema.h"
 #include "store/StoreLog.h"
@@ -200,9 +201,21 @@ void FileBackend::bringSchemaUpToDate(QSqlDatabase& db, const QString& path)
                 ok = ok && q.exec();
             }
         }
+        QString chainWhy;
+        if (ok && from == 3) {
+            // Every record already in the file is covered by the chain's first link.
+            try {
+                AddStartLink(db, Dialect::File);
+            } catch (const AppError& e) {
+                ok = false;
+                chainWhy = e.message();
+            }
+        }
         if (ok)
             ok = q.exec(QStringLiteral("PRAGMA user_version = %1").arg(from + 1));
-        const QString why = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+        const QString why = !chainWhy.isEmpty()       ? chainWhy
+                            : q.lastError().isValid() ? q.lastError().text()
+                                                      : db.lastError().text();
         q.finish();
         if (!ok || !db.commit()) {
             db.rollback();
@@ -381,6 +394,11 @@ QString FileBackend::begin(const QString& connectionName)
         m_schemaCookie = cookie;
     }
     return {};
+}
+
+void FileBackend::beforeCommit(QSqlDatabase db)
+{
+    SealLinks(db);
 }
 
 TD_M::Rights FileBackend::rights(TD_M&)

@@ -30,6 +30,7 @@ public:
     QString changeText(bool* replaced) const override;
     QString begin(const QString& connectionName) override;
     bool takesDailyCopy() const override { return true; }
+    void beforeCommit(QSqlDatabase db) override;
     TD_M::Rights rights(TD_M& dm) override;
     QString operatorName() const override;
     QString databasePath() const override;

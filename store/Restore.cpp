@@ -525,11 +525,27 @@ std::unique_ptr<PreparedRestore> PrepareRestore(const QString& databasePath, con
         }
     }
     addMissingLayoutRows(db, live, *prepared);
+    // A backup from before the chain: every record it holds is covered by the first link, as an
+    // upgrade of the file would; the links of what follows are made by the triggers below.
+    if (version < 4) {
+        try {
+            AddStartLink(db, Dialect::File);
+        } catch (const AppError& e) {
+            throw AppError(QStringLiteral("无法在 %1 建立恢复用的数据库 (jyl): %2")
+                               .arg(NativePath(QFileInfo(target).absolutePath()), e.message()));
+        }
+    }
     for (const QString& sql : schema)
         if (!sql.startsWith(QLatin1String("CREATE TABLE")) && !q.exec(sql))
             throw failed(sql);
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
         throw failed(QStringLiteral("user_version"));
+    // Nothing of a backup whose past was changed outside the program is restored.
+    const ChainReport chain = VerifyChain(db, Dialect::File);
+    if (!chain.whole())
+        throw AppError(refuseText.arg(QStringLiteral("它的校验链不完整，可能在程序之外被改动过")) +
+                       QLatin1Char('\n') + chain.text());
+    prepared->chainHead = chain.head;
     if (!db.commit())
         throw AppError(
             QStringLiteral("无法写入恢复用的数据库 %1: %2").arg(NativePath(prepared->part), db.lastError().text()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RegisterChain.h"
+
 #include "common/LongWork.h"
 #include "store/Backup.h"
 
@@ -30,6 +32,7 @@ public:
     QString source;                // the backup file
     QString target;                // the file replaced: the database, or the file its link names
     QString part;                  // the new database, beside target
+    ChainHead chainHead;           // the last link of the backup's chain, checked whole
     bool committed = false;
 };
 
@@ -43,7 +46,9 @@ public:
 /// program allows or fails another of its checks (a date that is no day, an amount the amount
 /// field would not take, a stub's year, month or day that is not the cheque's date). Layout
 /// fields the backup lacks are taken from the current database (or, when it cannot be read, the
-/// defaults of a new database) and counted. progress is told
+/// defaults of a new database) and counted. The chain of the backup is checked whole (a backup
+/// from before the chain gets its first link, as an upgrade gives it); a backup whose chain
+/// breaks is refused with the check's report. progress is told
 /// as rows are copied and may stop the work (nullptr is then returned). The database at
 /// databasePath (the data module's) is only read. Uses connections of its own only, so it may
 /// run on a thread of its own while the window goes on.

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/ChequeBooks.h"
+#include "store/RegisterChain.h"
 #include "store/Settings.h"
 #include "store/Tables.h"
 
@@ -83,11 +84,18 @@ QStringList SchemaStatements(int version)
         indexes << CreateIndexSql(table, Dialect::File);
     }
     return tables + indexes + (version >= 2 ? historyTriggers() : QStringList()) +
-           (version >= 3 ? bookTriggers() : QStringList());
+           (version >= 3 ? bookTriggers() : QStringList()) + (version >= 4 ? FileChainTriggers() : QStringList());
 }
 
 QStringList SchemaUpgradeStatements(int from)
 {
+    if (from == 3) {
+        // Version 3 to 4: the register's chain. Its first link, which covers every record
+        // already there, is the upgrade's to add (AddStartLink).
+        const Table& table = RegisterTable(QStringLiteral("jyl"));
+        return QStringList{CreateTableSql(table, Dialect::File)} + CreateIndexSql(table, Dialect::File) +
+               FileChainTriggers();
+    }
     if (from == 2) {
         // Version 2 to 3: bank accounts, cheque books and the leaf of each cheque, and a blank
         // leaf lost (遗失) among the history's events. SQLite cannot change a CHECK, so the

@@ -33,7 +33,7 @@ void BindLayoutRow(QSqlQuery& q, const LayoutRow& row);
 /// 1 has no history of each cheque (zpls); version 2 no bank accounts, cheque books and leaves
 /// (zh, zpb, zpyz). Older files are upgraded when the program opens them. A file of a later
 /// version is refused, never half-used.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 /// The note of the registration given, when the history came in (version 2), to each cheque
 /// already in the register: such a cheque was printed by a program that kept no history.

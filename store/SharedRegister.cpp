@@ -1,6 +1,7 @@
 #include "store/SharedStore.h"
 
 #include "common/Error.h"
+#include "store/RegisterChain.h"
 #include "store/Schema.h"
 #include "store/Tables.h"
 
@@ -364,10 +365,10 @@ QStringList schemaStatements(const QString& schema)
         // the owner writes a cheque, an event or a payee directly: the program's functions below
         // do, as the owner, with every value checked and stamped. The administrator also changes
         // the layouts. The history is only ever added to: no role but the owner updates or deletes it.
-        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn FROM PUBLIC"),
-        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn FROM quillmate_cashier, "
+        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn, jyl FROM PUBLIC"),
+        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn, jyl FROM quillmate_cashier, "
                        "quillmate_auditor, quillmate_admin"),
-        QStringLiteral("GRANT SELECT ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn TO quillmate_cashier, "
+        QStringLiteral("GRANT SELECT ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn, jyl TO quillmate_cashier, "
                        "quillmate_auditor, quillmate_admin"),
         QStringLiteral("GRANT UPDATE (kjx, kjy, dy) ON prn TO quillmate_admin"),
         // The administrator keeps the bank accounts; books and leaves go through the functions.
@@ -377,12 +378,14 @@ QStringList schemaStatements(const QString& schema)
         // added (currval).
         QStringLiteral(
             "REVOKE ALL ON SEQUENCE skr_rowid_seq, zh_rowid_seq, zpb_rowid_seq, zp_rowid_seq, zpls_rowid_seq, "
-            "zpyz_rowid_seq, prn_rowid_seq FROM PUBLIC, quillmate_cashier, quillmate_auditor, quillmate_admin"),
+            "zpyz_rowid_seq, prn_rowid_seq, jyl_rowid_seq FROM PUBLIC, quillmate_cashier, quillmate_auditor, quillmate_admin"),
         QStringLiteral(
             "GRANT SELECT ON SEQUENCE skr_rowid_seq, zh_rowid_seq, zpb_rowid_seq, zp_rowid_seq, zpls_rowid_seq, "
-            "zpyz_rowid_seq, prn_rowid_seq TO quillmate_cashier, quillmate_auditor, quillmate_admin"),
+            "zpyz_rowid_seq, prn_rowid_seq, jyl_rowid_seq TO quillmate_cashier, quillmate_auditor, quillmate_admin"),
     };
     out << functionStatements(schema);
+    // The chain: a link for every record added, made by the server as the owner.
+    out << ServerChainStatements(schema);
     return out;
 }
 
@@ -562,6 +565,11 @@ void InitSharedRegister(const QString& connection, const std::function<void(cons
                 say(QStringLiteral("银行账户: 单位设置中的付款行和帐号成为默认账户“%1”。").arg(first.at(0).toString()));
             }
         }
+        // A register from before the chain: its first link covers every record already there.
+        if (version > 0 && version < 4) {
+            AddStartLink(db, Dialect::Server);
+            say(QStringLiteral("校验链: 第一条链接覆盖已有的全部记录。"));
+        }
         if (version == 0) {
             server.exec(
                 QStringLiteral("INSERT INTO quillmate_schema (version, zone) VALUES (%1, current_setting('TimeZone'))")
@@ -572,7 +580,7 @@ void InitSharedRegister(const QString& connection, const std::function<void(cons
                         QStringLiteral("记录结构版本"));
         }
         say(QStringLiteral("数据表: skr (收款人)、zh (银行账户)、zpb (支票簿)、zp (支票登记簿)、zpls (支票记录)、"
-                           "zpyz (支票所用的页)、prn (版面)，结构版本 %1。")
+                           "zpyz (支票所用的页)、prn (版面)、jyl (校验链)，结构版本 %1。")
                 .arg(kSchemaVersion));
         say(QStringLiteral("写入只经服务器函数: quillmate_add_cheque、quillmate_add_event、quillmate_add_payee、"
                            "quillmate_set_payee_account。"));
@@ -642,6 +650,13 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
                                .arg(twice.join(QStringLiteral("、"))));
     }
 
+    // A register whose past was changed outside the program is not carried onto the server.
+    const ChainReport chain = VerifyChain(file, Dialect::File);
+    if (!chain.whole())
+        throw AppError(QStringLiteral("本机文件的校验链不完整，可能在程序之外被改动过，没有复制任何内容。\n%1")
+                           .arg(chain.text()));
+    say(QStringLiteral("本机文件的校验链完整: %1 条，链头 %2。").arg(chain.recorded).arg(chain.head.shortText()));
+
     ServerConnection server(connection);
     server.exec(QStringLiteral("SET client_min_messages TO warning"), QStringLiteral("设置连接"));
     const int version = SharedSchemaVersion(server.database());
@@ -660,7 +675,7 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
     MigrationCounts counts;
     try {
         // Nobody prints into the register while it is being moved in.
-        server.exec(QStringLiteral("LOCK TABLE skr, zh, zpb, zp, zpls, zpyz, prn IN ACCESS EXCLUSIVE MODE"),
+        server.exec(QStringLiteral("LOCK TABLE skr, zh, zpb, zp, zpls, zpyz, prn, jyl IN ACCESS EXCLUSIVE MODE"),
                     QStringLiteral("锁定共享登记簿"));
         const qint64 payees = countOf(db, QStringLiteral("skr"));
         const qint64 cheques = countOf(db, QStringLiteral("zp"));
@@ -671,7 +686,8 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
             throw AppError(
                 QStringLiteral("共享登记簿已有 %1 个银行账户，只能复制到没有账户的共享登记簿。没有复制任何内容。")
                     .arg(accounts));
-        if (payees + cheques + events > 0)
+        const qint64 links = countOf(db, QStringLiteral("jyl"));
+        if (payees + cheques + events + links > 0)
             throw AppError(QStringLiteral("共享登记簿不是空的 (已有支票 %1 张、收款人 %2 个、支票记录 %3 条)，"
                                           "只能复制到空的共享登记簿。没有复制任何内容。")
                                .arg(cheques)
@@ -679,6 +695,10 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
                                .arg(events));
         // The history moves in as it was written: its operators and times, not this run's.
         server.exec(QStringLiteral("ALTER TABLE zpls DISABLE TRIGGER zpls_stamp"), QStringLiteral("复制支票记录"));
+        // The chain moves in as it is, every hash kept: the server makes no links of its own for
+        // the records copied.
+        for (const QString& t : ChainedTables())
+            server.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER %1_chained").arg(t), QStringLiteral("复制校验链"));
         server.exec(QStringLiteral("DELETE FROM prn"), QStringLiteral("替换版面"));
         for (const TableCopy& t : tables) {
             const QString table = QLatin1String(t.table);
@@ -719,6 +739,8 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
                         .arg(QString::fromUtf8(kBeforeMoveMark), marked, roleCouldNot),
                     QStringLiteral("标记迁移前记录"));
         server.exec(QStringLiteral("ALTER TABLE zpls ENABLE TRIGGER zpls_stamp"), QStringLiteral("复制支票记录"));
+        for (const QString& t : ChainedTables())
+            server.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %1_chained").arg(t), QStringLiteral("复制校验链"));
         // The next row key the server gives follows the last one copied. Last of all: a sequence
         // moved on stays moved even when the transaction rolls back.
         for (const TableCopy& t : tables)

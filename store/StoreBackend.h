@@ -3,6 +3,7 @@
 #include "store/Catalogue.h"
 #include "store/DataModule.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 class QSqlError;
@@ -37,6 +38,9 @@ public:
     /// Starts a transaction on connectionName that holds the store's write lock. Returns the
     /// driver's text when it could not be started, else an empty text.
     virtual QString begin(const QString& connectionName) = 0;
+    /// Runs last in a transaction, before its commit; throws AppError to have it rolled back.
+    /// The file gives the links its triggers made their hashes here.
+    virtual void beforeCommit(QSqlDatabase db) { Q_UNUSED(db); }
     /// Whether the before-write hook (the day's copy) runs for this store.
     virtual bool takesDailyCopy() const = 0;
     /// Throws AppError when the store cannot be held locked to be replaced by the program.

@@ -97,6 +97,25 @@ const std::array<Index, 4> kLeafIndexes = {{
     {"zpyz_by_number", "(ph, kb)", "(ph, kb)"},
 }};
 
+// The register's chain (version 4 on): one link for each record the register adds (a cheque,
+// an event of its history, a book bought, a leaf used), in the order they were added, without
+// gaps. Each link's hash covers the previous link's and the record's canonical encoding
+// (store/RegisterChain.h), so a record changed, removed or slipped in outside the program breaks
+// the chain below the link a computer remembered. The first link of a register upgraded from an
+// older version (kind "qs") covers every record already there, its coverage in sm.
+const std::array<Column, 7> kChainLink = {{
+    {"xh", "序号", K::Integer, 0, true},
+    {"bb", "编码版本", K::Int16, 0, true},
+    {"lx", "记录种类", K::Text, 10, true},
+    {"jl", "记录", K::Integer, 0, true},
+    {"ph", "票号", K::Text, 20},
+    {"sm", "说明", K::Text, 1000},
+    {"hx", "哈希", K::Text, 64},
+}};
+const std::array<Index, 1> kChainIndexes = {{
+    {"jyl_by_seq", "(xh)", "(xh)", true},
+}};
+
 // The print layouts: one row for each field of each form.
 const std::array<Column, 6> kLayout = {{
     {"kjmc", "控件名称", K::Text, 20},
@@ -110,7 +129,7 @@ const std::array<Index, 1> kLayoutIndexes = {{
     {"prn_by_form", "(win, kjmc)", "(win, kjmc)"},
 }};
 
-const std::array<Table, 7> kTables = {{
+const std::array<Table, 8> kTables = {{
     {"skr", "收款人", "skrmc", 0, kPayee, kPayeeIndexes},
     {"zh", "银行账户", "mc", 3, kAccount, kAccountIndexes},
     {"zpb", "支票簿", "qs", 3, kBook, kBookIndexes},
@@ -118,6 +137,7 @@ const std::array<Table, 7> kTables = {{
     {"zpls", "支票记录", "zpid", 2, kHistory, kHistoryIndexes},
     {"zpyz", "支票所用的页", "zpid", 3, kLeaf, kLeafIndexes},
     {"prn", "版面", "kjmc", 0, kLayout, kLayoutIndexes},
+    {"jyl", "校验链", "xh", 4, kChainLink, kChainIndexes},
 }};
 
 QString typeName(const Column& c, Dialect dialect)
