@@ -9,11 +9,13 @@
 #include "store/Backup.h"
 #include "store/ChequeBooks.h"
 #include "store/DataModule.h"
+#include "store/RegisterChain.h"
 #include "store/Restore.h"
 #include "store/SafeCopy.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/StoreHelpers.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -594,7 +596,8 @@ private slots:
         BackupDatabase(*D_M, saved);
         {
             Connection file(saved);
-            for (const char* sql : {"drop table zpyz", "drop table zpb", "drop table zh", "pragma user_version = 2"})
+            for (const char* sql :
+                 {"drop table jyl", "drop table zpyz", "drop table zpb", "drop table zh", "pragma user_version = 2"})
                 QVERIFY(file.exec(QString::fromLatin1(sql)));
         }
         const auto prepared = PrepareRestore(D_M->databasePath(), saved);
@@ -606,6 +609,11 @@ private slots:
         QCOMPARE(accounts.first().number, QStringLiteral("6222 0001"));
         QVERIFY(accounts.first().isDefault);
         QCOMPARE(InspectBackup(D_M->databasePath()).cheques, 1);
+        // The backup from before the chain is covered by a first link, as an upgrade would.
+        const ChainReport chain = VerifyChain(QSqlDatabase::database(D_M->connectionName(), false), Dialect::File);
+        QVERIFY2(chain.whole(), qPrintable(chain.text()));
+        QCOMPARE(chain.recorded, qint64(1));
+        QCOMPARE(prepared->chainHead.hash, chain.head.hash);
     }
 
     void restore_goodBackup_bringsBackItsRows()
@@ -624,6 +632,11 @@ private slots:
             QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)), QFileDevice::FileModificationTime));
         }
         const QString written = QStringLiteral("2026-12-10（最新一张支票的日期；文件写于 2026-12-12 09:30）");
+        ChainHead savedHead;
+        {
+            Connection c(saved);
+            savedHead = ReadChainHead(c.db());
+        }
         storeCheque(*D_M, QStringLiteral("10000003"));
         D_M->ADOQ_zpcx->setStatement(Stmt::Z4, QVariantList{QStringLiteral("甲公司")} + RegisterFilterValues());
         D_M->ADOQ_zpcx->open();
@@ -637,8 +650,9 @@ private slots:
         QCOMPARE(confirms.size(), 1);
         QCOMPARE(confirms.first().caption, QStringLiteral("提示"));
         QCOMPARE(confirms.first().text, QStringLiteral("确实要用备份 %1 恢复数据吗？\n备份日期: %2\n其中有支票 2 张。\n"
+                                                       "备份的校验链完整，链头: %3。\n"
                                                        "当前的数据库将先备份到 backup 文件夹，然后被替换。")
-                                            .arg(QDir::toNativeSeparators(saved), written));
+                                            .arg(QDir::toNativeSeparators(saved), written, savedHead.shortText()));
         QVERIFY(!D_M->ADOQ_zpcx->isOpen());
 
         const QStringList safety = QDir(BackupFolder(D_M->databasePath()))
@@ -983,8 +997,11 @@ private slots:
             for (const QString& sql : statements)
                 QVERIFY(file.exec(sql));
             // (A backup to be refused may hold a view that never ends: it is not read here.)
-            if (refusal.isEmpty())
+            // One to be restored had its chain made to agree, as whoever changed it would have.
+            if (refusal.isEmpty()) {
                 backupNumbers = file.numbers();
+                ForgeChain(file.db());
+            }
         }
         const QString schemaSql = QStringLiteral(
             "select type || ' ' || name || ' ' || ifnull(sql, '') from sqlite_master "
@@ -1081,6 +1098,7 @@ private slots:
             QVERIFY(writer.exec(QStringLiteral("pragma wal_autocheckpoint = 0")));
             for (int i = 2; i <= 8; ++i)
                 QVERIFY(writer.exec(QStringLiteral("insert into zp (ph, je) values ('1000000%1', '1.00')").arg(i)));
+            ForgeChain(writer.db());
             // Copied while the log still holds the rows, as a file manager copies both.
             QVERIFY(QFile::copy(source, saved));
             QVERIFY(QFile::copy(source + QStringLiteral("-wal"), saved + QStringLiteral("-wal")));

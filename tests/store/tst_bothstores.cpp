@@ -330,6 +330,10 @@ const QList<Case>& allCases()
                    {QStringLiteral("fssj"), QStringLiteral("2026-01-01 00:00:00")}}},
                  {QStringLiteral("prn"),
                   {{QStringLiteral("kjmc"), QStringLiteral("P_zz_test")}, {QStringLiteral("dy"), 1}}},
+                 {QStringLiteral("jyl"),
+                  {{QStringLiteral("bb"), 1},
+                   {QStringLiteral("lx"), QStringLiteral("zp")},
+                   {QStringLiteral("jl"), zpid}}},
              };
              const bool server = s.shared != nullptr;
              int checked = 0;
@@ -372,6 +376,9 @@ const QList<Case>& allCases()
                      // The shared register knows each payee once.
                      if (name == QLatin1String("skr"))
                          row.insert(QStringLiteral("skrmc"), QStringLiteral("限额%1").arg(checked));
+                     // ...and each link of its chain once.
+                     if (name == QLatin1String("jyl"))
+                         row.insert(QStringLiteral("xh"), 1000000 + checked);
                      row.insert(col, over);
                      const QSqlError refused = s.rawInsert(name, row);
                      const QString what = QStringLiteral("%1.%2").arg(name, col);
@@ -388,7 +395,7 @@ const QList<Case>& allCases()
                  }
              }
              // Every text, position, flag and date column of the tables was tried.
-             QCOMPARE(checked, server ? 33 : 35);
+             QCOMPARE(checked, server ? 38 : 40);
          }},
         {"a transaction that fails part way stores nothing of it",
          [](Store& s) {

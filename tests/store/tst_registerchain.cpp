@@ -15,6 +15,7 @@
 #include "store/SharedStore.h"
 #include "store/Tables.h"
 #include "tests/support/SharedRegister.h"
+#include "tests/support/StoreHelpers.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -116,40 +117,9 @@ struct Store
     }
     void outside(const QStringList& sql) { outside(sql, sql); }
 
-    // Every link given its hash again from the records as they are now, as one who changed a
-    // record and wants the chain to agree would.
+    // Every link given its hash again from the records as they are now.
     void recomputeChain()
     {
-        const auto run = [&](QSqlDatabase db, Dialect dialect) {
-            QSqlQuery links(db);
-            QVERIFY(links.exec(QStringLiteral("SELECT xh, bb, lx, jl, ph, sm FROM jyl ORDER BY xh")));
-            QByteArray previous(32, '\0');
-            QList<QPair<qint64, QString>> hashes;
-            while (links.next()) {
-                const QString kind = links.value(2).toString();
-                QByteArray body;
-                if (kind != QLatin1String("qs")) {
-                    QSqlQuery read(db);
-                    read.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(RecordBodySql(kind, dialect), kind));
-                    read.addBindValue(links.value(3));
-                    QVERIFY(read.exec() && read.next());
-                    body = read.value(0).toByteArray();
-                }
-                const auto f = [](const QVariant& v) { return ChainField(v.isNull() ? QString() : v.toString()); };
-                const QByteArray hash =
-                    Sha256(previous + f(links.value(0)) + f(links.value(1)) + f(links.value(2)) + f(links.value(3)) +
-                           f(links.value(4)) + f(links.value(5)) + body);
-                hashes << qMakePair(links.value(0).toLongLong(), QString::fromLatin1(hash.toHex()));
-                previous = hash;
-            }
-            QSqlQuery write(db);
-            for (const auto& [seq, hash] : hashes) {
-                write.prepare(QStringLiteral("UPDATE jyl SET hx = ? WHERE xh = ?"));
-                write.addBindValue(hash);
-                write.addBindValue(seq);
-                QVERIFY2(write.exec(), qPrintable(write.lastError().text()));
-            }
-        };
         if (!shared) {
             dm.closeConnection();
             const QString name = QUuid::createUuid().toString();
@@ -157,8 +127,7 @@ struct Store
                 QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 raw.setDatabaseName(QDir::current().absoluteFilePath(QStringLiteral("pjzp.pdp")));
                 QVERIFY(raw.open());
-                QSqlQuery(raw).exec(QStringLiteral("DROP TRIGGER jyl_only_sealed"));
-                run(raw, Dialect::File);
+                RecomputeChain(raw, Dialect::File);
                 raw.close();
             }
             QSqlDatabase::removeDatabase(name);
@@ -166,7 +135,7 @@ struct Store
             return;
         }
         ServerConnection owner(shared->ownerConnection());
-        run(owner.database(), Dialect::Server);
+        RecomputeChain(owner.database(), Dialect::Server);
     }
 
     ChainReport full() { return VerifyChain(db(), dm.dialect()); }

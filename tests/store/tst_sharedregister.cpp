@@ -15,9 +15,11 @@
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "store/RegisterChain.h"
 #include "store/SharedStore.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/SharedRegister.h"
+#include "tests/support/StoreHelpers.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -434,7 +436,8 @@ private slots:
         }
         // What version 2 had: no accounts, books or leaves, and no lost leaf among the events.
         for (const QString& sql :
-             {QStringLiteral("DROP TABLE zpyz, zpb, zh"),
+             {QStringLiteral("DROP TABLE jyl, zpyz, zpb, zh"), QStringLiteral("DROP TRIGGER zp_chained ON zp"),
+              QStringLiteral("DROP TRIGGER zpls_chained ON zpls"),
               QStringLiteral("ALTER TABLE zpls DROP CONSTRAINT zpls_sj_check"),
               QStringLiteral("ALTER TABLE zpls ADD CONSTRAINT zpls_sj_check CHECK (sj IN ('登记', '打印', "
                              "'预览后未打印', '重打', '作废'))"),
@@ -454,6 +457,11 @@ private slots:
                  QStringLiteral("基本户/建设银行某支行/6222 0001 0002/1"));
         QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zp WHERE ph = '00012301'")).toInt(), 1);
         QCOMPARE(f.ownerValue(QStringLiteral("SELECT count(*) FROM zpyz")).toInt(), 0);
+        // The cheque and its registration from before the chain are covered by its first link.
+        QCOMPARE(f.ownerValue(QStringLiteral("SELECT string_agg(lx || ' ' || split_part(sm, ' ', 2), ';')"
+                                             " FROM jyl"))
+                     .toString(),
+                 QStringLiteral("qs 1"));
         QVERIFY(f.ownerValue(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint"
                                             " WHERE conname = 'zpls_sj_check'"))
                     .toString()
@@ -477,6 +485,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             AppError, VoidBlankLeaf(cashier, book, QStringLiteral("00012303"), true, QStringLiteral("被盗")));
         VoidBlankLeaf(admin, book, QStringLiteral("00012303"), true, QStringLiteral("被盗"));
+        // The server's links of the book and the lost leaf follow the first link, whole.
+        const ChainReport chain = VerifyChain(QSqlDatabase::database(admin.connectionName(), false), Dialect::Server);
+        QVERIFY2(chain.whole(), qPrintable(chain.text()));
+        QVERIFY(chain.recorded >= 4);
         // The cheque registered before the book became its first leaf; the lost leaf ahead is
         // stepped over when the proposal reaches it, and makes no gap.
         QCOMPARE(NextBlankLeaf(cashier, zhid, QStringLiteral("转帐")).number, QStringLiteral("00012302"));
@@ -1130,9 +1142,18 @@ private slots:
                 QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
             }
         }
+        // Written outside the program: the file's chain is made to agree, or the move refuses it.
+        RecomputeChain(file, Dialect::File);
         QStringList said;
         const MigrationCounts counts = MigrateToShared(file, f.ownerConnection(),
                                                        [&](const QString& line) { said << line; });
+        // The marks the move puts on operators are no part of the events: the chain moved in whole.
+        {
+            ServerConnection owner(f.ownerConnection());
+            const ChainReport moved = VerifyChain(owner.database(), Dialect::Server);
+            QVERIFY2(moved.whole(), qPrintable(moved.text()));
+            QCOMPARE(moved.head.hash, ReadChainHead(file).hash);
+        }
         QCOMPARE(counts.events, qint64(std::size(events)));
         QCOMPARE(counts.eventsLater, qint64(2));
         QCOMPARE(counts.roleCouldNot, qint64(2));
@@ -1188,6 +1209,8 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO zpls (zpid, sj, sm, czy, fssj) SELECT rowid, '作废', '写错',"
                                           " 'li', rq || ' 10:00:00' FROM zp WHERE rowid % 1000 = 0")));
             QVERIFY(q.exec(QStringLiteral("UPDATE prn SET kjx = 321, dy = 0 WHERE kjmc = 'P_zz_qian'")));
+            // Written by plain statements: the links the triggers made get their hashes here.
+            RecomputeChain(db, Dialect::File);
             QVERIFY(q.exec(QStringLiteral("COMMIT")));
         }
         const auto migrate = [&](QString* out) {
