@@ -3,6 +3,10 @@
 #include "app/MainWindow.h"
 #include "common/PasswordHash.h"
 #include "settings/PasswordPanel.h"
+#include "store/ChequeHistory.h"
+#include "store/ChequeStore.h"
+#include "store/DataModule.h"
+#include "store/RegisterChain.h"
 #include "store/Settings.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestEnv.h"
@@ -17,6 +21,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +113,7 @@ private slots:
     void firstLoginWithTheEmptyPassword_offersOnce();
     void offerTakenUp_thePasswordSetGuardsTheNextStart();
     void loginWithAPassword_neverOffers();
+    void registerCutBackSinceLastSeen_isSaidLoudlyAtEverySignInUntilTaken();
 
 private:
     /// Runs the login gate as start-up does, typing entry and pressing Enter once it is up.
@@ -249,6 +257,73 @@ void TestLogin::login()
         QCOMPARE(ReadPassword(), stored);
     }
     Frm_login->hide();
+}
+
+// A register that no longer holds the link this computer last saw (here: cut back by its last
+// event, as an older backup would be) is said loudly at sign-in, before the main window shows,
+// with the report offered; until the clerk takes the register as it now is, every sign-in says it.
+void TestLogin::registerCutBackSinceLastSeen_isSaidLoudlyAtEverySignInUntilTaken()
+{
+    WritePassword(QString());
+    WritePasswordOffered();
+    ChequeValues c;
+    c.ph = QStringLiteral("00012301");
+    c.skr = QStringLiteral("甲公司");
+    c.je = QStringLiteral("10.00");
+    c.rq = QDate(2026, 12, 11);
+    c.hkfs = QStringLiteral("转帐");
+    const qint64 id = StoreCheque(*D_M, c, kAnyNumberUses);
+    AddChequeEvent(*D_M, id, ChequeEvent::Printed, QStringLiteral("打印机"));
+    const auto signIn = [&](ScriptedPrompter& prompter) {
+        Frm_main->hide();
+        Frm_login->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frm_login));
+        Frm_login->Edit_pass->clear();
+        QTest::mouseClick(Frm_login->Button_yes, Qt::LeftButton);
+        QVERIFY(Frm_main->isVisible());
+        Q_UNUSED(prompter);
+    };
+    {
+        ScriptedPrompter prompter;
+        signIn(prompter);
+        QVERIFY2(prompter.questions.isEmpty(), qPrintable(prompter.last().text));
+    }
+    const ChainHead seen = ReadChainHead(QSqlDatabase::database(D_M->connectionName(), false));
+    QCOMPARE(seen.seq, qint64(3));
+    D_M->closeConnection();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        raw.setDatabaseName(QDir::current().absoluteFilePath(QStringLiteral("pjzp.pdp")));
+        QVERIFY(raw.open());
+        for (const char* sql : {"DROP TRIGGER jyl_never_removed", "DROP TRIGGER zpls_never_removed",
+                                "DELETE FROM zpls WHERE sj = '打印'", "DELETE FROM jyl WHERE xh = 3"})
+            QVERIFY(QSqlQuery(raw).exec(QString::fromUtf8(sql)));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+
+    for (const bool take : {false, true}) {
+        ScriptedPrompter prompter;
+        prompter.confirmAnswers.enqueue(true);
+        prompter.confirmAnswers.enqueue(take);
+        signIn(prompter);
+        QCOMPARE(prompter.questions.size(), 4);
+        const auto& alarm = prompter.questions.at(0);
+        QCOMPARE(alarm.kind, QStringLiteral("error"));
+        QCOMPARE(alarm.caption, QStringLiteral("校验登记簿"));
+        QVERIFY2(alarm.text.contains(QStringLiteral("被改动或替换")), qPrintable(alarm.text));
+        QVERIFY2(alarm.text.contains(QStringLiteral("本机上次见到的链接: %1").arg(seen.shortText())), qPrintable(alarm.text));
+        QVERIFY2(alarm.text.contains(QStringLiteral("第 3 条链接")), qPrintable(alarm.text));
+        QCOMPARE(prompter.questions.at(1).kind, QStringLiteral("confirm"));
+        // The full report: the register cut back is whole in itself.
+        QVERIFY2(prompter.questions.at(2).kind == QLatin1String("inform"), qPrintable(prompter.questions.at(2).text));
+        QVERIFY2(prompter.questions.at(2).text.contains(QStringLiteral("已校验链接 2 条")), qPrintable(prompter.questions.at(2).text));
+        QVERIFY(prompter.questions.at(3).defaultNo);
+    }
+    ScriptedPrompter prompter;
+    signIn(prompter);
+    QVERIFY2(prompter.questions.isEmpty(), qPrintable(prompter.last().text));
+    Frm_main->hide();
 }
 
 void TestLogin::refusalKeepsTheTextAndAllowsAnotherTry()

@@ -71,8 +71,9 @@ struct Store
 
     qint64 cheque(const QString& ph, const QString& payee, const QString& amount)
     {
-        return StoreCheque(dm, chequeValues(ph, payee, amount), kAnyNumberUses);
+        return cheque(chequeValues(ph, payee, amount));
     }
+    qint64 cheque(const ChequeValues& c) { return StoreCheque(dm, c, kAnyNumberUses); }
 
     // Three cheques printed, the third voided, a book bought with a blank leaf voided, and the
     // first cheque printed again last of all.
@@ -159,6 +160,8 @@ class TestRegisterChain : public QObject
     Q_OBJECT
 
 private slots:
+    void documentedExample_data();
+    void documentedExample();
     void untouchedRegisterIsWhole_data();
     void untouchedRegisterIsWhole();
     void changeOutsideTheProgramIsNamed_data();
@@ -171,6 +174,36 @@ private slots:
     void backupIsCheckedBeforeItIsRestored();
     void verifyCommand();
 };
+
+void TestRegisterChain::documentedExample_data()
+{
+    QTest::addColumn<QString>("store");
+    for (const QString& s : kStores)
+        QTest::newRow(qPrintable(s)) << s;
+}
+
+// The worked example of docs/ARCHITECTURE.md: the first cheque of a new register hashes alike in
+// both stores, to the hash the map gives.
+void TestRegisterChain::documentedExample()
+{
+    QFETCH(QString, store);
+    Store s(store);
+    if (!s.error().isEmpty())
+        QFAIL(qPrintable(s.error()));
+    ChequeValues c = chequeValues(QStringLiteral("00012301"), QStringLiteral("甲公司"), QStringLiteral("1234.50"));
+    c.rq = QDate(2026, 12, 11);
+    c.ri = QStringLiteral("11");
+    s.cheque(c);
+    QSqlQuery q(s.db());
+    QVERIFY(q.exec(QStringLiteral("SELECT lx, hx FROM jyl WHERE xh = 1")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("zp"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("cd7979f90a5e17ae1385dfd615ef8f32a834cd176bf6db5a6512295381def2d1"));
+    QByteArray expected(32, '\0');
+    expected += QStringLiteral("1:1,1:1,2:zp,1:1,8:00012301,~8:00012301,9:甲公司,7:1234.50,6:货款,4:2026,2:12,2:11,0:,6:转帐,"
+                               "10:2026-12-11,")
+                    .toUtf8();
+    QCOMPARE(QString::fromLatin1(Sha256(expected).toHex()), q.value(1).toString());
+}
 
 void TestRegisterChain::untouchedRegisterIsWhole_data()
 {

@@ -611,6 +611,12 @@ private slots:
                                       .arg(i + 1))
                          .toInt(),
                      2 * kEach);
+        // The four clerks' links one after another: numbered without gap or twice, and whole.
+        ServerConnection owner(f.ownerConnection());
+        const ChainReport chain = VerifyChain(owner.database(), Dialect::Server);
+        QVERIFY2(chain.whole(), qPrintable(chain.text()));
+        QCOMPARE(chain.recorded, qint64(3 * kClerks * kEach));
+        QCOMPARE(chain.head.seq, chain.recorded);
     }
 
     void twoClerksAddTheSameNewPayeeAtOnce()
