@@ -22,21 +22,9 @@ ChainReport fullCheck(QWidget* owner, const ChainPlace& place)
                 [&](const WorkProgress& progress) { report = VerifyChainAt(place, progress); });
     return report;
 }
-} // namespace
 
-void CheckRegisterAtLogin(QWidget* owner)
+void warnOfChange(QWidget* owner, TD_M& dm, const RememberedLink& before, const ChainReport& report)
 {
-    TD_M& dm = RequireDataModule();
-    RememberedLink before;
-    ChainReport report;
-    try {
-        report = CheckChainAtOpen(dm, &before);
-    } catch (const AppError& e) {
-        qWarning("register chain not checked at sign-in: %s", e.what());
-        return;
-    }
-    if (!report.chained || report.whole())
-        return;
     const ChainPlace place = ChainPlaceOf(dm);
     QString text = QStringLiteral("警告: 登记簿在本机上次使用之后被改动或替换了！\n\n");
     if (!before.isEmpty())
@@ -58,6 +46,29 @@ void CheckRegisterAtLogin(QWidget* owner)
                 .arg(report.head.shortText()),
             QString()))
         RememberLink(place, report.head);
+}
+} // namespace
+
+void CheckRegisterAtLogin(QWidget* owner)
+{
+    TD_M& dm = RequireDataModule();
+    RememberedLink before;
+    ChainReport report;
+    try {
+        report = CheckChainAtOpen(dm, &before);
+    } catch (const AppError& e) {
+        qWarning("register chain not checked at sign-in: %s", e.what());
+        return;
+    }
+    if (!report.chained || report.whole())
+        return;
+    // What follows is said and asked; a failure in it (the report's own reading) is said too, and
+    // the sign-in goes on.
+    try {
+        warnOfChange(owner, dm, before, report);
+    } catch (const AppError& e) {
+        prompter().error(owner, kCaption, e.message());
+    }
 }
 
 void VerifyRegisterInteractive(QWidget* owner)

@@ -112,9 +112,12 @@ ChainReport CheckChainAtOpen(TD_M& dm, RememberedLink* remembered)
     const RememberedLink known = ReadRememberedLink(place);
     if (remembered)
         *remembered = known;
-    QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
+    // A register this computer never saw is checked whole, in one view of its own: on the server
+    // other clerks go on printing meanwhile.
     const ChainReport report =
-        known.isEmpty() ? VerifyChain(db, dm.dialect()) : VerifyChainSince(db, dm.dialect(), known.head);
+        known.isEmpty()
+            ? VerifyChainAt(place)
+            : VerifyChainSince(QSqlDatabase::database(dm.connectionName(), false), dm.dialect(), known.head);
     if (report.whole() && report.chained && !report.head.isEmpty())
         RememberLink(place, report.head);
     return report;

@@ -544,7 +544,15 @@ QByteArray Sha256(const QByteArray& data)
 
 bool HasChain(QSqlDatabase db)
 {
-    return db.tables().contains(QStringLiteral("jyl"));
+    // Asked without touching the table: on the server a failed statement would end the
+    // transaction the check reads in.
+    QSqlQuery q(db);
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    if (!q.exec(server ? QStringLiteral("SELECT to_regclass('jyl') IS NOT NULL")
+                       : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'jyl'")) ||
+        !q.next())
+        throw AppError(failed(QStringLiteral("无法读取校验链"), q.lastError()));
+    return q.value(0).toBool();
 }
 
 ChainHead ReadChainHead(QSqlDatabase db)
@@ -731,7 +739,22 @@ ChainReport VerifyChainSince(QSqlDatabase db, Dialect dialect, const ChainHead& 
     while (q.next())
         links.push_back(readLink(q));
     q.finish();
-    std::map<QString, std::unique_ptr<QSqlQuery>> bodies;
+    // The records of those links, a statement for each table: a day's links in a few reads.
+    QHash<qint64, QByteArray> bodies;
+    if (!links.empty()) {
+        for (const QString& table : ChainedTables()) {
+            QSqlQuery read(db);
+            read.setForwardOnly(true);
+            read.prepare(QStringLiteral("SELECT l.rowid, %1 FROM jyl l JOIN %2 t ON t.rowid = l.jl"
+                                        " WHERE l.xh > ? AND l.lx = '%2'")
+                             .arg(RecordBodySql(table, dialect, QStringLiteral("t.")), table));
+            read.addBindValue(known.seq);
+            if (!read.exec())
+                throw AppError(failed(QStringLiteral("无法读取数据表 %1").arg(table), read.lastError()));
+            while (read.next())
+                bodies.insert(read.value(0).toLongLong(), read.value(1).toByteArray());
+        }
+    }
     Hasher hasher;
     qint64 expected = known.seq + 1;
     for (const Link& link : links) {
@@ -740,25 +763,15 @@ ChainReport VerifyChainSince(QSqlDatabase db, Dialect dialect, const ChainHead& 
             report.problem = shapeProblem(db, *fault, link, expected, detail);
             return report;
         }
+        // (The first link's coverage takes the full check; here its hash alone.)
         QByteArray body;
-        if (link.kind == QLatin1String("qs")) {
-            // The first link's coverage takes the full check; here its hash alone.
-        } else {
-            auto& read = bodies[link.kind];
-            if (!read) {
-                read = std::make_unique<QSqlQuery>(db);
-                read->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                  .arg(RecordBodySql(link.kind, dialect), link.kind));
-            }
-            read->addBindValue(link.key);
-            if (!read->exec())
-                throw AppError(failed(QStringLiteral("无法读取数据表 %1").arg(link.kind), read->lastError()));
-            if (!read->next()) {
+        if (link.kind != QLatin1String("qs")) {
+            const auto found = bodies.constFind(link.rowid);
+            if (found == bodies.cend()) {
                 report.problem = problemAt(db, ChainFault::Missing, link);
                 return report;
             }
-            body = read->value(0).toByteArray();
-            read->finish();
+            body = *found;
         }
         if (QString::fromLatin1(linkHash(hasher, previous, link, body).toHex()) != link.hash) {
             report.problem = problemAt(db, ChainFault::Changed, link);
