@@ -139,9 +139,10 @@ int main(int argc, char* argv[])
                         median(command));
         }
 
-        // A busy day: the check at open remembers the head, the day's cheques are stored and
-        // printed through the program, and the next open checks what was added.
-        CheckChainAtOpen(dm);
+        // A busy day: this computer remembers the head (whatever an earlier run left), the day's
+        // cheques are stored and printed through the program, and the next open checks what was
+        // added.
+        RememberLink(place, ReadChainHead(QSqlDatabase::database(dm.connectionName())));
         for (int i = 0; i < kDayCheques; ++i) {
             ChequeValues c;
             c.ph = QStringLiteral("D%1").arg(i, 6, 10, QLatin1Char('0'));

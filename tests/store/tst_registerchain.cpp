@@ -166,6 +166,7 @@ private slots:
     void untouchedRegisterIsWhole();
     void changeOutsideTheProgramIsNamed_data();
     void changeOutsideTheProgramIsNamed();
+    void largeFileIsCheckedWholeAndAChangeDeepInIsNamed();
     void rewrittenOrCutBackRegisterIsCaughtByTheRememberedHead_data();
     void rewrittenOrCutBackRegisterIsCaughtByTheRememberedHead();
     void linksAreWrittenOnlyByTheServer();
@@ -345,6 +346,53 @@ void TestRegisterChain::changeOutsideTheProgramIsNamed()
     QVERIFY(after.text().contains(QStringLiteral("登记簿校验未通过")));
     if (!number.isEmpty())
         QVERIFY2(after.text().contains(QStringLiteral("票号 %1").arg(number)), qPrintable(after.text()));
+}
+
+// A file large enough that its links, cheques and events are read in many parts on several
+// threads: found whole with every link counted, still whole when its links were stored in another
+// order (rewritten by a tool), and a change to an event deep inside is named.
+void TestRegisterChain::largeFileIsCheckedWholeAndAChangeDeepInIsNamed()
+{
+    Store s(QStringLiteral("file"));
+    constexpr int kCheques = 5000;
+    s.dm.transaction([&] {
+        QSqlQuery q(s.db());
+        QVERIFY2(q.exec(QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                     " INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, rq, hkfs)"
+                     " SELECT printf('%08d', i), '收款单位' || (i % 37), (i % 900 + 1) || '.00', '货款', '2026', '12',"
+                     " '10', '2026-12-10', '转帐' FROM n")
+                         .arg(kCheques)),
+                 qPrintable(q.lastError().text()));
+        for (const char* event : {"登记", "打印"})
+            QVERIFY2(q.exec(QStringLiteral("INSERT INTO zpls (zpid, sj, czy, fssj) SELECT rowid, '%1', '出纳',"
+                                           " '2026-12-10 09:00:00' FROM zp ORDER BY rowid")
+                                .arg(QString::fromUtf8(event))),
+                     qPrintable(q.lastError().text()));
+    });
+    const ChainReport whole = s.full();
+    QVERIFY2(whole.whole(), qPrintable(whole.text()));
+    QCOMPARE(whole.checked, 3 * kCheques);
+    QCOMPARE(whole.recorded, 3 * kCheques);
+
+    s.outside({QStringLiteral("DROP TRIGGER jyl_never_removed"),
+               QStringLiteral("CREATE TABLE kept AS SELECT xh, bb, lx, jl, ph, sm, hx FROM jyl"),
+               QStringLiteral("DELETE FROM jyl"),
+               QStringLiteral("INSERT INTO jyl (xh, bb, lx, jl, ph, sm, hx) SELECT * FROM kept ORDER BY xh DESC"),
+               QStringLiteral("DROP TABLE kept")});
+    const ChainReport moved = s.full();
+    QVERIFY2(moved.whole(), qPrintable(moved.text()));
+    QCOMPARE(moved.checked, 3 * kCheques);
+    QCOMPARE(moved.head.hash, whole.head.hash);
+
+    s.outside({QStringLiteral("DROP TRIGGER zpls_only_added"),
+               QStringLiteral("UPDATE zpls SET czy = '会计' WHERE sj = '打印' AND zpid = (SELECT rowid FROM zp WHERE ph = '00004321')")});
+    const ChainReport changed = s.full();
+    QVERIFY2(!changed.whole(), "the change was not found");
+    QCOMPARE(int(changed.problem->fault), int(ChainFault::Changed));
+    QCOMPARE(changed.problem->number, QStringLiteral("00004321"));
+    QCOMPARE(changed.problem->event, QStringLiteral("打印"));
+    QCOMPARE(changed.checked, changed.problem->seq - 1);
 }
 
 void TestRegisterChain::rewrittenOrCutBackRegisterIsCaughtByTheRememberedHead_data()
