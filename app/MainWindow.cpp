@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/BackupCommands.h"
-#include "app/RegisterCheck.h"
 #include "app/Forms.h"
 #include "app/Help.h"
+#include "app/RegisterCheck.h"
 #include "app/ScreenLinks.h"
 #include "cheque/ChequePanel.h"
 #include "cheque/PrintCheque.h"

@@ -29,8 +29,8 @@ void warnOfChange(QWidget* owner, TD_M& dm, const RememberedLink& before, const 
     QString text = QStringLiteral("警告: 登记簿在本机上次使用之后被改动或替换了！\n\n");
     if (!before.isEmpty())
         text += QStringLiteral("本机上次见到的链接: %1 (于 %2)。\n").arg(before.head.shortText(), before.seenAt);
-    text += report.problem->text() + QStringLiteral("\n\n现在的链头: %1\n请立即告知主管或审计人员。")
-                                         .arg(report.head.shortText());
+    text += report.problem->text() +
+            QStringLiteral("\n\n现在的链头: %1\n请立即告知主管或审计人员。").arg(report.head.shortText());
     prompter().error(owner, kCaption, text);
     if (prompter().confirm(owner, kCaption, QStringLiteral("是否现在查看登记簿的完整校验报告？"))) {
         const ChainReport full = fullCheck(owner, place);
@@ -86,10 +86,9 @@ void VerifyRegisterInteractive(QWidget* owner)
     const RememberedLink known = ReadRememberedLink(place);
     QString text = report.text();
     if (report.chained && !report.head.isEmpty()) {
-        const auto problem =
-            known.isEmpty()
-                ? std::nullopt
-                : KnownLinkProblem(QSqlDatabase::database(dm.connectionName(), false), known.head);
+        const auto problem = known.isEmpty()
+                                 ? std::nullopt
+                                 : KnownLinkProblem(QSqlDatabase::database(dm.connectionName(), false), known.head);
         if (!problem)
             RememberLink(place, report.head);
         else

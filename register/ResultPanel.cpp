@@ -322,10 +322,10 @@ void ResultPanel::showChainHead()
         return;
     }
     Label_zpcx_lt->setText(QStringLiteral("链头: ") + head.shortText());
-    Label_zpcx_lt->setToolTip(head.isEmpty() ? QString()
-                                             : QStringLiteral("校验链第 %1 条的哈希:\n%2\n核对: 系统设置 → 校验登记簿")
-                                                   .arg(head.seq)
-                                                   .arg(head.hash));
+    Label_zpcx_lt->setToolTip(
+        head.isEmpty()
+            ? QString()
+            : QStringLiteral("校验链第 %1 条的哈希:\n%2\n核对: 系统设置 → 校验登记簿").arg(head.seq).arg(head.hash));
 }
 
 void ResultPanel::showEmptyResult()

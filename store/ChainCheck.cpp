@@ -97,7 +97,8 @@ void RememberLink(const ChainPlace& place, const ChainHead& head)
     settings.setValue(QStringLiteral("wz"), place.id());
     settings.setValue(QStringLiteral("xh"), QString::number(head.seq));
     settings.setValue(QStringLiteral("hx"), head.hash);
-    settings.setValue(QStringLiteral("sj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    settings.setValue(QStringLiteral("sj"),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)
@@ -114,10 +115,9 @@ ChainReport CheckChainAtOpen(TD_M& dm, RememberedLink* remembered)
         *remembered = known;
     // A register this computer never saw is checked whole, in one view of its own: on the server
     // other clerks go on printing meanwhile.
-    const ChainReport report =
-        known.isEmpty()
-            ? VerifyChainAt(place)
-            : VerifyChainSince(QSqlDatabase::database(dm.connectionName(), false), dm.dialect(), known.head);
+    const ChainReport report = known.isEmpty() ? VerifyChainAt(place)
+                                               : VerifyChainSince(QSqlDatabase::database(dm.connectionName(), false),
+                                                                  dm.dialect(), known.head);
     if (report.whole() && report.chained && !report.head.isEmpty())
         RememberLink(place, report.head);
     return report;

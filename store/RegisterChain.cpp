@@ -19,13 +19,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace Zt_typro
 {
@@ -550,11 +550,11 @@ class SqliteLinkSource : public LinkSource
 {
 public:
     SqliteLinkSource(sqlite3* handle, bool asWritten)
-        : m_read(handle,
-                 QStringLiteral("SELECT %1 FROM jyl ORDER BY %2")
-                     .arg(QLatin1String(kLinkColumns),
-                          asWritten ? QStringLiteral("rowid") : QStringLiteral("xh, rowid")),
-                 QStringLiteral("无法读取校验链"))
+        : m_read(
+              handle,
+              QStringLiteral("SELECT %1 FROM jyl ORDER BY %2")
+                  .arg(QLatin1String(kLinkColumns), asWritten ? QStringLiteral("rowid") : QStringLiteral("xh, rowid")),
+              QStringLiteral("无法读取校验链"))
     {
     }
 
@@ -1058,7 +1058,8 @@ void describe(QSqlDatabase db, ChainProblem& p, const Link* link)
         q.prepare(QStringLiteral("SELECT z.ph, l.sj, l.fssj FROM zpls l LEFT JOIN zp z ON z.rowid = l.zpid"
                                  " WHERE l.rowid = ?"));
     } else if (p.kind == QLatin1String("zpb")) {
-        q.prepare(QStringLiteral("SELECT qs || ' 至 ' || zz, '购入' || hkfs || '支票簿', fssj FROM zpb WHERE rowid = ?"));
+        q.prepare(
+            QStringLiteral("SELECT qs || ' 至 ' || zz, '购入' || hkfs || '支票簿', fssj FROM zpb WHERE rowid = ?"));
     } else if (p.kind == QLatin1String("zpyz")) {
         q.prepare(QStringLiteral("SELECT ph, CASE WHEN kb = 1 THEN '空白作废' ELSE '用于支票' END, NULL FROM zpyz"
                                  " WHERE rowid = ?"));
@@ -1218,7 +1219,8 @@ QString ChainProblem::text() const
         what = QStringLiteral("本机上次见到的链接已不在登记簿中：登记簿被改写、截短或换成了较早的备份");
         break;
     case ChainFault::HeadDiffers:
-        what = QStringLiteral("本机上次见到的链接已被改写：登记簿在它之前的记录被改动后重新计算了校验链，或被换成了另一个登记簿");
+        what = QStringLiteral(
+            "本机上次见到的链接已被改写：登记簿在它之前的记录被改动后重新计算了校验链，或被换成了另一个登记簿");
         break;
     }
     const QString place = seq > 0 ? QStringLiteral("第 %1 条链接").arg(seq) : QStringLiteral("一条记录");
@@ -1331,8 +1333,9 @@ ChainReport checkChain(QSqlDatabase db, Dialect dialect, const WorkProgress& pro
     std::vector<std::unique_ptr<TableRows>> tables;
     for (const QString& t : ChainedTables())
         tables.push_back(std::make_unique<TableRows>(db, t, dialect, quick));
-    const std::unique_ptr<LinkSource> links =
-        quick ? std::make_unique<SqliteLinkSource>(quick->connection.handle(), true) : linkSource(db);
+    const std::unique_ptr<LinkSource> links = quick
+                                                  ? std::make_unique<SqliteLinkSource>(quick->connection.handle(), true)
+                                                  : linkSource(db);
     std::optional<HashPipeline> pipeline;
     if (quick)
         pipeline.emplace();
@@ -1362,8 +1365,8 @@ ChainReport checkChain(QSqlDatabase db, Dialect dialect, const WorkProgress& pro
                 return report;
             }
             for (const Coverage& c : *coverage) {
-                const Coverage now =
-                    digestRows(digester, *tables.at(size_t(ChainedTables().indexOf(c.table))), c.lastKey);
+                const Coverage now = digestRows(digester, *tables.at(size_t(ChainedTables().indexOf(c.table))),
+                                                c.lastKey);
                 if (now.rows != c.rows || now.digest != c.digest) {
                     ChainFault fault = now.rows < c.rows   ? ChainFault::Missing
                                        : now.rows > c.rows ? ChainFault::Inserted
@@ -1472,7 +1475,8 @@ std::optional<ChainProblem> KnownLinkProblem(QSqlDatabase db, const ChainHead& k
     if (known.isEmpty())
         return std::nullopt;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT %1 FROM jyl WHERE xh = ? ORDER BY rowid LIMIT 1").arg(QLatin1String(kLinkColumns)));
+    q.prepare(
+        QStringLiteral("SELECT %1 FROM jyl WHERE xh = ? ORDER BY rowid LIMIT 1").arg(QLatin1String(kLinkColumns)));
     q.addBindValue(known.seq);
     if (!q.exec())
         throw AppError(failed(QStringLiteral("无法读取校验链"), q.lastError()));
@@ -1553,7 +1557,8 @@ ChainReport VerifyChainSince(QSqlDatabase db, Dialect dialect, const ChainHead& 
             }
             body = *found;
         }
-        const QByteArray hash = linkHash(hasher, previous, link, std::string_view(body.constData(), size_t(body.size())));
+        const QByteArray hash = linkHash(hasher, previous, link,
+                                         std::string_view(body.constData(), size_t(body.size())));
         if (hash.toHex().toStdString() != link.hash) {
             report.problem = problemAt(db, ChainFault::Changed, link);
             return report;
@@ -1592,14 +1597,18 @@ void SealLinks(QSqlDatabase db)
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         const Link& link = *it;
         if (chainedTableIndex(link.kind) < 0)
-            throw AppError(QStringLiteral("校验链中有本程序不认识的链接 (第 %1 条，%2)，没有保存。").arg(link.seq).arg(link.kindText()));
+            throw AppError(QStringLiteral("校验链中有本程序不认识的链接 (第 %1 条，%2)，没有保存。")
+                               .arg(link.seq)
+                               .arg(link.kindText()));
         QSqlQuery read(db);
-        read.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(RecordBodySql(link.kindText(), Dialect::File), link.kindText()));
+        read.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                         .arg(RecordBodySql(link.kindText(), Dialect::File), link.kindText()));
         read.addBindValue(link.key);
         if (!read.exec() || !read.next())
             throw AppError(failed(QStringLiteral("无法读取第 %1 条链接的记录").arg(link.seq), read.lastError()));
         const QByteArray body = read.value(0).toByteArray();
-        const QByteArray hash = linkHash(hasher, previous, link, std::string_view(body.constData(), size_t(body.size())));
+        const QByteArray hash = linkHash(hasher, previous, link,
+                                         std::string_view(body.constData(), size_t(body.size())));
         seal.addBindValue(QString::fromLatin1(hash.toHex()));
         seal.addBindValue(link.rowid);
         if (!seal.exec())
@@ -1671,8 +1680,9 @@ QStringList FileChainTriggers()
 
 QStringList ServerChainStatements(const QString& schema)
 {
-    const QString head =
-        QStringLiteral(" LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, %1, pg_temp AS $$").arg(schema);
+    const QString head = QStringLiteral(
+                             " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, %1, pg_temp AS $$")
+                             .arg(schema);
     QStringList out;
     // Links one after another, whoever adds them: the lock is held until the transaction ends,
     // so the last link read is the last there is.

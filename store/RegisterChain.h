@@ -49,28 +49,28 @@ struct ChainHead
 
 enum class ChainFault
 {
-    Changed,       // a record or its link differs from what the link's hash covers
-    Missing,       // the record of a link is gone
-    Inserted,      // a record no link covers
-    OutOfOrder,    // a link's record is another link's
-    LinkMissing,   // a number of the chain is missing
-    Unsealed,      // a link without a hash (added outside the program)
-    Unknown,       // a link of a kind this program does not know
-    HeadGone,      // the link this computer remembered is gone
-    HeadDiffers,   // the link this computer remembered was written anew
+    Changed,     // a record or its link differs from what the link's hash covers
+    Missing,     // the record of a link is gone
+    Inserted,    // a record no link covers
+    OutOfOrder,  // a link's record is another link's
+    LinkMissing, // a number of the chain is missing
+    Unsealed,    // a link without a hash (added outside the program)
+    Unknown,     // a link of a kind this program does not know
+    HeadGone,    // the link this computer remembered is gone
+    HeadDiffers, // the link this computer remembered was written anew
 };
 
 /// The first fault found, in the clerk's terms.
 struct ChainProblem
 {
     ChainFault fault = ChainFault::Changed;
-    qint64 seq = 0;   // the link; 0 for a record on no link
-    QString kind;     // the table of the record (zp, zpls, zpb, zpyz) or qs
-    qint64 key = 0;   // its row key
-    QString number;   // 票号 (a book: its first number)
-    QString event;    // 事件
-    QString time;     // 时间
-    QString detail;   // what differs, in words
+    qint64 seq = 0;      // the link; 0 for a record on no link
+    QString kind;        // the table of the record (zp, zpls, zpb, zpyz) or qs
+    qint64 key = 0;      // its row key
+    QString number;      // 票号 (a book: its first number)
+    QString event;       // 事件
+    QString time;        // 时间
+    QString detail;      // what differs, in words
     qint64 otherSeq = 0; // the other link of OutOfOrder
 
     QString text() const;
@@ -78,10 +78,10 @@ struct ChainProblem
 
 struct ChainReport
 {
-    bool chained = true;  // false: a register with no chain table (an older backup)
-    qint64 recorded = 0;  // links the register holds
-    qint64 checked = 0;   // links found whole before the first fault (all of them when whole)
-    ChainHead head;       // the register's last link
+    bool chained = true; // false: a register with no chain table (an older backup)
+    qint64 recorded = 0; // links the register holds
+    qint64 checked = 0;  // links found whole before the first fault (all of them when whole)
+    ChainHead head;      // the register's last link
     std::optional<ChainProblem> problem;
 
     bool whole() const { return !problem.has_value(); }

@@ -543,8 +543,8 @@ std::unique_ptr<PreparedRestore> PrepareRestore(const QString& databasePath, con
     // Nothing of a backup whose past was changed outside the program is restored.
     const ChainReport chain = VerifyChain(db, Dialect::File);
     if (!chain.whole())
-        throw AppError(refuseText.arg(QStringLiteral("它的校验链不完整，可能在程序之外被改动过")) +
-                       QLatin1Char('\n') + chain.text());
+        throw AppError(refuseText.arg(QStringLiteral("它的校验链不完整，可能在程序之外被改动过")) + QLatin1Char('\n') +
+                       chain.text());
     prepared->chainHead = chain.head;
     if (!db.commit())
         throw AppError(

@@ -653,8 +653,8 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
     // A register whose past was changed outside the program is not carried onto the server.
     const ChainReport chain = VerifyChain(file, Dialect::File);
     if (!chain.whole())
-        throw AppError(QStringLiteral("本机文件的校验链不完整，可能在程序之外被改动过，没有复制任何内容。\n%1")
-                           .arg(chain.text()));
+        throw AppError(
+            QStringLiteral("本机文件的校验链不完整，可能在程序之外被改动过，没有复制任何内容。\n%1").arg(chain.text()));
     say(QStringLiteral("本机文件的校验链完整: %1 条，链头 %2。").arg(chain.recorded).arg(chain.head.shortText()));
 
     ServerConnection server(connection);
@@ -698,7 +698,8 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
         // The chain moves in as it is, every hash kept: the server makes no links of its own for
         // the records copied.
         for (const QString& t : ChainedTables())
-            server.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER %1_chained").arg(t), QStringLiteral("复制校验链"));
+            server.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER %1_chained").arg(t),
+                        QStringLiteral("复制校验链"));
         server.exec(QStringLiteral("DELETE FROM prn"), QStringLiteral("替换版面"));
         for (const TableCopy& t : tables) {
             const QString table = QLatin1String(t.table);
@@ -740,7 +741,8 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
                     QStringLiteral("标记迁移前记录"));
         server.exec(QStringLiteral("ALTER TABLE zpls ENABLE TRIGGER zpls_stamp"), QStringLiteral("复制支票记录"));
         for (const QString& t : ChainedTables())
-            server.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %1_chained").arg(t), QStringLiteral("复制校验链"));
+            server.exec(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %1_chained").arg(t),
+                        QStringLiteral("复制校验链"));
         // The next row key the server gives follows the last one copied. Last of all: a sequence
         // moved on stays moved even when the transaction rolls back.
         for (const TableCopy& t : tables)

@@ -120,7 +120,8 @@ int main(int argc, char* argv[])
         std::printf("full check, in process: %lld links, median %.0f ms (target 2000 ms)\n",
                     static_cast<long long>(report.recorded), median(inProcess));
 
-        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../quillmate"));
+        const QString program =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../quillmate"));
         if (QFileInfo::exists(program)) {
             std::vector<double> command;
             for (int i = 0; i < std::min(runs, 3); ++i) {

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -23,7 +24,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -312,12 +312,14 @@ void TestLogin::registerCutBackSinceLastSeen_isSaidLoudlyAtEverySignInUntilTaken
         QCOMPARE(alarm.kind, QStringLiteral("error"));
         QCOMPARE(alarm.caption, QStringLiteral("校验登记簿"));
         QVERIFY2(alarm.text.contains(QStringLiteral("被改动或替换")), qPrintable(alarm.text));
-        QVERIFY2(alarm.text.contains(QStringLiteral("本机上次见到的链接: %1").arg(seen.shortText())), qPrintable(alarm.text));
+        QVERIFY2(alarm.text.contains(QStringLiteral("本机上次见到的链接: %1").arg(seen.shortText())),
+                 qPrintable(alarm.text));
         QVERIFY2(alarm.text.contains(QStringLiteral("第 3 条链接")), qPrintable(alarm.text));
         QCOMPARE(prompter.questions.at(1).kind, QStringLiteral("confirm"));
         // The full report: the register cut back is whole in itself.
         QVERIFY2(prompter.questions.at(2).kind == QLatin1String("inform"), qPrintable(prompter.questions.at(2).text));
-        QVERIFY2(prompter.questions.at(2).text.contains(QStringLiteral("已校验链接 2 条")), qPrintable(prompter.questions.at(2).text));
+        QVERIFY2(prompter.questions.at(2).text.contains(QStringLiteral("已校验链接 2 条")),
+                 qPrintable(prompter.questions.at(2).text));
         QVERIFY(prompter.questions.at(3).defaultNo);
     }
     ScriptedPrompter prompter;

@@ -87,10 +87,9 @@ private slots:
         for (QAction* a : bar->actions())
             top << a->text();
         QCOMPARE(top, (QStringList{"系统设置(&S)", "票据编辑(&E)", "票据查询(&Q)", "帮助 (&H)"}));
-        QCOMPARE(captions(Frm_main->mnufile),
-                 (QStringList{"单位帐号设置(&U)", "银行账户(&A)", "-", "打印设置(&P)", "-", "密码设置(&M)",
-                              "数据库设置(&K)", "-", "备份数据(&B)", "恢复数据(&R)", "校验登记簿(&V)", "-",
-                              "退出(&X)"}));
+        QCOMPARE(captions(Frm_main->mnufile), (QStringList{"单位帐号设置(&U)", "银行账户(&A)", "-", "打印设置(&P)", "-",
+                                                           "密码设置(&M)", "数据库设置(&K)", "-", "备份数据(&B)",
+                                                           "恢复数据(&R)", "校验登记簿(&V)", "-", "退出(&X)"}));
         QCOMPARE(captions(Frm_main->print_set),
                  (QStringList{"转帐支票打印设置(&Z)", "现金支票打印设置(&X)", "-", "电汇凭证打印设置(&D)",
                               "进 帐 单打印设置(&J)", "-", "打印机校准(&C)"}));

@@ -85,8 +85,10 @@ struct Store
         for (qint64 id : {a, b, c})
             AddChequeEvent(dm, id, ChequeEvent::Printed, QStringLiteral("打印机"));
         AddChequeEvent(dm, c, ChequeEvent::Voided, QStringLiteral("填错"));
-        const qint64 zhid = AddBankAccount(dm, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("123"), true});
-        const qint64 book = BuyChequeBook(dm, zhid, QStringLiteral("转帐"), QStringLiteral("1001"), QStringLiteral("1025"), kDay);
+        const qint64 zhid = AddBankAccount(
+            dm, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("123"), true});
+        const qint64 book = BuyChequeBook(dm, zhid, QStringLiteral("转帐"), QStringLiteral("1001"),
+                                          QStringLiteral("1025"), kDay);
         VoidBlankLeaf(dm, StoredBook(dm, book), QStringLiteral("1009"), false, QStringLiteral("损坏"));
         AddChequeEvent(dm, a, ChequeEvent::Reprinted, QStringLiteral("打印机"));
     }
@@ -200,8 +202,9 @@ void TestRegisterChain::documentedExample()
     QCOMPARE(q.value(0).toString(), QStringLiteral("zp"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("cd7979f90a5e17ae1385dfd615ef8f32a834cd176bf6db5a6512295381def2d1"));
     QByteArray expected(32, '\0');
-    expected += QStringLiteral("1:1,1:1,2:zp,1:1,8:00012301,~8:00012301,9:甲公司,7:1234.50,6:货款,4:2026,2:12,2:11,0:,6:转帐,"
-                               "10:2026-12-11,")
+    expected += QStringLiteral(
+                    "1:1,1:1,2:zp,1:1,8:00012301,~8:00012301,9:甲公司,7:1234.50,6:货款,4:2026,2:12,2:11,0:,6:转帐,"
+                    "10:2026-12-11,")
                     .toUtf8();
     QCOMPARE(QString::fromLatin1(Sha256(expected).toHex()), q.value(1).toString());
 }
@@ -224,7 +227,8 @@ void TestRegisterChain::untouchedRegisterIsWhole()
         QFAIL(qPrintable(s.error()));
     for (int i = 0; i < cheques; ++i) {
         const qint64 id = s.cheque(QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')),
-                                   QStringLiteral("收款单位%1").arg(i % 7), QStringLiteral("%1.%2").arg(i + 1).arg(i % 100, 2, 10, QLatin1Char('0')));
+                                   QStringLiteral("收款单位%1").arg(i % 7),
+                                   QStringLiteral("%1.%2").arg(i + 1).arg(i % 100, 2, 10, QLatin1Char('0')));
         AddChequeEvent(s.dm, id, ChequeEvent::Printed, QStringLiteral("打印机"));
         if (i % 10 == 3)
             AddChequeEvent(s.dm, id, ChequeEvent::Voided, QStringLiteral("第%1张作废").arg(i));
@@ -270,43 +274,89 @@ void TestRegisterChain::changeOutsideTheProgramIsNamed_data()
         const char* event;
         bool onLink;
     };
-    const QStringList swap = {QStringLiteral(
-        "UPDATE zp SET ph = CASE ph WHEN '0001' THEN '0002' ELSE '0001' END,"
-        " skr = CASE skr WHEN '甲公司' THEN '乙公司' ELSE '甲公司' END,"
-        " je = CASE je WHEN '100.00' THEN '200.00' ELSE '100.00' END WHERE ph IN ('0001', '0002')")};
-    const QString insert = QStringLiteral("INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, hkfs, rq) VALUES"
-                                          " ('0004', '丁公司', '50000.00', '货款', '2026', '12', '10', '转帐', '2026-12-10')");
+    const QStringList swap = {
+        QStringLiteral("UPDATE zp SET ph = CASE ph WHEN '0001' THEN '0002' ELSE '0001' END,"
+                       " skr = CASE skr WHEN '甲公司' THEN '乙公司' ELSE '甲公司' END,"
+                       " je = CASE je WHEN '100.00' THEN '200.00' ELSE '100.00' END WHERE ph IN ('0001', '0002')")};
+    const QString insert = QStringLiteral(
+        "INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, hkfs, rq) VALUES"
+        " ('0004', '丁公司', '50000.00', '货款', '2026', '12', '10', '转帐', '2026-12-10')");
     const Tamper tampers[] = {
-        {"an amount changed", {QStringLiteral("UPDATE zp SET je = '900.00' WHERE ph = '0002'")},
-         {QStringLiteral("UPDATE zp SET je = '900.00' WHERE ph = '0002'")}, ChainFault::Changed, "0002", "支票", true},
-        {"a payee changed", {QStringLiteral("UPDATE zp SET skr = '丁公司' WHERE ph = '0001'")},
-         {QStringLiteral("UPDATE zp SET skr = '丁公司' WHERE ph = '0001'")}, ChainFault::Changed, "0001", "支票", true},
-        {"a number changed", {QStringLiteral("UPDATE zp SET ph = '0007' WHERE ph = '0002'")},
-         {QStringLiteral("UPDATE zp SET ph = '0007' WHERE ph = '0002'")}, ChainFault::Changed, "0002", "支票", true},
+        {"an amount changed",
+         {QStringLiteral("UPDATE zp SET je = '900.00' WHERE ph = '0002'")},
+         {QStringLiteral("UPDATE zp SET je = '900.00' WHERE ph = '0002'")},
+         ChainFault::Changed,
+         "0002",
+         "支票",
+         true},
+        {"a payee changed",
+         {QStringLiteral("UPDATE zp SET skr = '丁公司' WHERE ph = '0001'")},
+         {QStringLiteral("UPDATE zp SET skr = '丁公司' WHERE ph = '0001'")},
+         ChainFault::Changed,
+         "0001",
+         "支票",
+         true},
+        {"a number changed",
+         {QStringLiteral("UPDATE zp SET ph = '0007' WHERE ph = '0002'")},
+         {QStringLiteral("UPDATE zp SET ph = '0007' WHERE ph = '0002'")},
+         ChainFault::Changed,
+         "0002",
+         "支票",
+         true},
         {"an event deleted",
          {QStringLiteral("DROP TRIGGER zpls_never_removed"),
           QStringLiteral("DELETE FROM zpls WHERE sj = '打印' AND zpid = %1").arg(chequeKey("0002"))},
          {QStringLiteral("DELETE FROM zpls WHERE sj = '打印' AND zpid = %1").arg(chequeKey("0002"))},
-         ChainFault::Missing, "0002", "打印", true},
+         ChainFault::Missing,
+         "0002",
+         "打印",
+         true},
         {"a void deleted",
          {QStringLiteral("DROP TRIGGER zpls_never_removed"),
           QStringLiteral("DELETE FROM zpls WHERE sj = '作废' AND zpid = %1").arg(chequeKey("0003"))},
          {QStringLiteral("DELETE FROM zpls WHERE sj = '作废' AND zpid = %1").arg(chequeKey("0003"))},
-         ChainFault::Missing, "0003", "作废", true},
-        {"a void's reason changed", {QStringLiteral("DROP TRIGGER zpls_only_added"), QStringLiteral("UPDATE zpls SET sm = '客户要求' WHERE sj = '作废' AND zpid = %1").arg(chequeKey("0003"))},
+         ChainFault::Missing,
+         "0003",
+         "作废",
+         true},
+        {"a void's reason changed",
+         {QStringLiteral("DROP TRIGGER zpls_only_added"),
+          QStringLiteral("UPDATE zpls SET sm = '客户要求' WHERE sj = '作废' AND zpid = %1").arg(chequeKey("0003"))},
          {QStringLiteral("UPDATE zpls SET sm = '客户要求' WHERE sj = '作废' AND zpid = %1").arg(chequeKey("0003"))},
-         ChainFault::Changed, "0003", "作废", true},
-        {"a cheque inserted", {QStringLiteral("DROP TRIGGER zp_chained"), insert},
-         {QStringLiteral("SET session_replication_role = replica"), insert}, ChainFault::Inserted, "0004", "支票", false},
+         ChainFault::Changed,
+         "0003",
+         "作废",
+         true},
+        {"a cheque inserted",
+         {QStringLiteral("DROP TRIGGER zp_chained"), insert},
+         {QStringLiteral("SET session_replication_role = replica"), insert},
+         ChainFault::Inserted,
+         "0004",
+         "支票",
+         false},
         {"two cheques swapped", swap, swap, ChainFault::OutOfOrder, "0001", "支票", true},
-        {"a book's range changed", {QStringLiteral("DROP TRIGGER zpb_only_added"), QStringLiteral("UPDATE zpb SET zz = '1050'")},
-         {QStringLiteral("UPDATE zpb SET zz = '1050'")}, ChainFault::Changed, "1001", "购入转帐支票簿", true},
+        {"a book's range changed",
+         {QStringLiteral("DROP TRIGGER zpb_only_added"), QStringLiteral("UPDATE zpb SET zz = '1050'")},
+         {QStringLiteral("UPDATE zpb SET zz = '1050'")},
+         ChainFault::Changed,
+         "1001",
+         "购入转帐支票簿",
+         true},
         {"the last link deleted",
-         {QStringLiteral("DROP TRIGGER jyl_never_removed"), QStringLiteral("DELETE FROM jyl WHERE xh = (SELECT max(xh) FROM jyl)")},
-         {QStringLiteral("DELETE FROM jyl WHERE xh = (SELECT max(xh) FROM jyl)")}, ChainFault::Inserted, "0001", "重打", false},
+         {QStringLiteral("DROP TRIGGER jyl_never_removed"),
+          QStringLiteral("DELETE FROM jyl WHERE xh = (SELECT max(xh) FROM jyl)")},
+         {QStringLiteral("DELETE FROM jyl WHERE xh = (SELECT max(xh) FROM jyl)")},
+         ChainFault::Inserted,
+         "0001",
+         "重打",
+         false},
         {"a link in the middle deleted",
          {QStringLiteral("DROP TRIGGER jyl_never_removed"), QStringLiteral("DELETE FROM jyl WHERE xh = 5")},
-         {QStringLiteral("DELETE FROM jyl WHERE xh = 5")}, ChainFault::LinkMissing, "", "", true},
+         {QStringLiteral("DELETE FROM jyl WHERE xh = 5")},
+         ChainFault::LinkMissing,
+         "",
+         "",
+         true},
     };
     for (const QString& s : kStores)
         for (const Tamper& t : tampers)
@@ -357,13 +407,15 @@ void TestRegisterChain::largeFileIsCheckedWholeAndAChangeDeepInIsNamed()
     constexpr int kCheques = 5000;
     s.dm.transaction([&] {
         QSqlQuery q(s.db());
-        QVERIFY2(q.exec(QStringLiteral(
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                     " INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, rq, hkfs)"
-                     " SELECT printf('%08d', i), '收款单位' || (i % 37), (i % 900 + 1) || '.00', '货款', '2026', '12',"
-                     " '10', '2026-12-10', '转帐' FROM n")
-                         .arg(kCheques)),
-                 qPrintable(q.lastError().text()));
+        QVERIFY2(
+            q.exec(
+                QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                    " INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, rq, hkfs)"
+                    " SELECT printf('%08d', i), '收款单位' || (i % 37), (i % 900 + 1) || '.00', '货款', '2026', '12',"
+                    " '10', '2026-12-10', '转帐' FROM n")
+                    .arg(kCheques)),
+            qPrintable(q.lastError().text()));
         for (const char* event : {"登记", "打印"})
             QVERIFY2(q.exec(QStringLiteral("INSERT INTO zpls (zpid, sj, czy, fssj) SELECT rowid, '%1', '出纳',"
                                            " '2026-12-10 09:00:00' FROM zp ORDER BY rowid")
@@ -385,8 +437,10 @@ void TestRegisterChain::largeFileIsCheckedWholeAndAChangeDeepInIsNamed()
     QCOMPARE(moved.checked, 3 * kCheques);
     QCOMPARE(moved.head.hash, whole.head.hash);
 
-    s.outside({QStringLiteral("DROP TRIGGER zpls_only_added"),
-               QStringLiteral("UPDATE zpls SET czy = '会计' WHERE sj = '打印' AND zpid = (SELECT rowid FROM zp WHERE ph = '00004321')")});
+    s.outside(
+        {QStringLiteral("DROP TRIGGER zpls_only_added"),
+         QStringLiteral(
+             "UPDATE zpls SET czy = '会计' WHERE sj = '打印' AND zpid = (SELECT rowid FROM zp WHERE ph = '00004321')")});
     const ChainReport changed = s.full();
     QVERIFY2(!changed.whole(), "the change was not found");
     QCOMPARE(int(changed.problem->fault), int(ChainFault::Changed));
@@ -490,7 +544,9 @@ void TestRegisterChain::movedOntoTheServerWithTheSameHead()
     QCOMPARE(moved.head.hash, inFile.head.hash);
 
     // The server goes on from the file's head with links of its own making.
-    const qint64 id = StoreCheque(onServer, chequeValues(QStringLiteral("0005"), QStringLiteral("戊公司"), QStringLiteral("5.00")), kAnyNumberUses);
+    const qint64 id = StoreCheque(
+        onServer, chequeValues(QStringLiteral("0005"), QStringLiteral("戊公司"), QStringLiteral("5.00")),
+        kAnyNumberUses);
     AddChequeEvent(onServer, id, ChequeEvent::Printed, QStringLiteral("打印机"));
     const ChainReport after = VerifyChain(QSqlDatabase::database(onServer.connectionName(), false), Dialect::Server);
     QVERIFY2(after.whole(), qPrintable(after.text()));
@@ -524,10 +580,15 @@ void TestRegisterChain::olderFileIsCoveredByItsFirstLink()
             QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
         QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 3")));
         for (int i = 1; i <= 5; ++i) {
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO zp (ph, skr, je, rq, hkfs) VALUES ('%1', '旧单位', '%2.00', '2026-01-0%1', '转帐')")
-                               .arg(i)
-                               .arg(i * 10)));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO zpls (zpid, sj, czy, fssj) VALUES (%1, '登记', '张三', '2026-01-0%1 09:00:00')").arg(i)));
+            QVERIFY(q.exec(
+                QStringLiteral(
+                    "INSERT INTO zp (ph, skr, je, rq, hkfs) VALUES ('%1', '旧单位', '%2.00', '2026-01-0%1', '转帐')")
+                    .arg(i)
+                    .arg(i * 10)));
+            QVERIFY(
+                q.exec(QStringLiteral(
+                           "INSERT INTO zpls (zpid, sj, czy, fssj) VALUES (%1, '登记', '张三', '2026-01-0%1 09:00:00')")
+                           .arg(i)));
         }
         raw.close();
     }
@@ -544,7 +605,8 @@ void TestRegisterChain::olderFileIsCoveredByItsFirstLink()
     QCOMPARE(q.value(0).toString(), QStringLiteral("qs"));
     QVERIFY2(q.value(1).toString().startsWith(QStringLiteral("zp 5 5 ")), qPrintable(q.value(1).toString()));
     q.finish();
-    StoreCheque(dm, chequeValues(QStringLiteral("6"), QStringLiteral("新单位"), QStringLiteral("60.00")), kAnyNumberUses);
+    StoreCheque(dm, chequeValues(QStringLiteral("6"), QStringLiteral("新单位"), QStringLiteral("60.00")),
+                kAnyNumberUses);
     report = VerifyChain(db, Dialect::File);
     QVERIFY2(report.whole(), qPrintable(report.text()));
     QCOMPARE(report.recorded, qint64(3));
@@ -563,7 +625,8 @@ void TestRegisterChain::olderFileIsCoveredByItsFirstLink()
     report = VerifyChain(db, Dialect::File);
     QVERIFY(!report.whole());
     QCOMPARE(report.problem->fault, ChainFault::Missing);
-    QVERIFY2(report.problem->detail.contains(QStringLiteral("支票记录 5 条，现在是 4 条")), qPrintable(report.problem->detail));
+    QVERIFY2(report.problem->detail.contains(QStringLiteral("支票记录 5 条，现在是 4 条")),
+             qPrintable(report.problem->detail));
 }
 
 void TestRegisterChain::backupIsCheckedBeforeItIsRestored()
@@ -604,7 +667,8 @@ void TestRegisterChain::verifyCommand()
     s.dm.closeConnection();
     const auto run = [&](int* status) {
         QProcess p;
-        p.start(QStringLiteral(QUILLMATE_PROGRAM), {QStringLiteral("--verify"), QStringLiteral("--data"), s.work.path()});
+        p.start(QStringLiteral(QUILLMATE_PROGRAM),
+                {QStringLiteral("--verify"), QStringLiteral("--data"), s.work.path()});
         p.waitForFinished(60000);
         *status = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());

@@ -55,8 +55,9 @@ void RecomputeChain(QSqlDatabase db, Dialect dialect)
 void ForgeChain(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    for (const QString& sql : {QStringLiteral("DROP TRIGGER IF EXISTS jyl_never_removed"),
-                               QStringLiteral("DROP TRIGGER IF EXISTS jyl_only_sealed"), QStringLiteral("DELETE FROM jyl")})
+    for (const QString& sql :
+         {QStringLiteral("DROP TRIGGER IF EXISTS jyl_never_removed"),
+          QStringLiteral("DROP TRIGGER IF EXISTS jyl_only_sealed"), QStringLiteral("DELETE FROM jyl")})
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     for (const QString& table : ChainedTables())
         QVERIFY2(q.exec(QStringLiteral("INSERT INTO jyl (xh, bb, lx, jl) SELECT (SELECT coalesce(max(xh), 0) FROM jyl)"
