@@ -1723,8 +1723,11 @@ QStringList ServerChainStatements(const QString& schema)
                        .arg(table, QLatin1String(l.number), QString::fromUtf8(l.note),
                             RecordBodySql(table, Dialect::Server, QStringLiteral("NEW.")))
             << QStringLiteral("DROP TRIGGER IF EXISTS %1_chained ON %1").arg(table)
-            << QStringLiteral("CREATE TRIGGER %1_chained AFTER INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
-                              "quillmate_chain_%1()")
+            // At the commit, in the order the records were added: the lock that makes the links
+            // serial is then held only while the transaction ends, not while the clerk's
+            // transaction does its work, so clerks printing at once hardly wait for one another.
+            << QStringLiteral("CREATE CONSTRAINT TRIGGER %1_chained AFTER INSERT ON %1 DEFERRABLE INITIALLY DEFERRED"
+                              " FOR EACH ROW EXECUTE FUNCTION quillmate_chain_%1()")
                    .arg(table);
         functions << QStringLiteral("quillmate_chain_%1()").arg(table);
     }

@@ -27,11 +27,12 @@ namespace Zt_typro
 /// chained table, how many rows it covers, the highest row key covered and the SHA-256 of those
 /// rows (each as its key's field and its body, in key order). docs/ARCHITECTURE.md works an
 /// example through. The same register gives the same hashes in the file and on the server: both
-/// stores compute the body with their own SQL from the same definition (RecordBodySql).
+/// stores compute the body with their own SQL from the same definition (RecordBodySql), and the
+/// file's full check encodes it in the program the same way, column by column.
 ///
 /// In the file the link is made by a trigger with the record and hashed by the program before
-/// the transaction commits (SealLinks); on the server a trigger computes it under a
-/// transaction-scoped advisory lock, as the register's owner (ServerChainStatements).
+/// the transaction commits (SealLinks); on the server a trigger deferred to the commit computes
+/// it under a transaction-scoped advisory lock, as the register's owner (ServerChainStatements).
 
 /// The version of the encoding above, kept in each link (bb).
 inline constexpr int kChainEncoding = 1;

@@ -89,7 +89,9 @@ private slots:
     {
         PdfPrompter prompter(m_dir.filePath(QStringLiteral("cheque.pdf")));
         ChequePanel* s = Frm_main->Panel_zp;
-        int n = 0;
+        // QBENCHMARK may run this function more than once: the numbers go on from the last run,
+        // or a number used again would stop the job with its question.
+        int& n = m_printed;
         QBENCHMARK {
             s->E_ph->setText(QString::number(90000000 + ++n));
             s->CB_skr->setEditText(QStringLiteral("收款单位%1").arg(n % 10000));
@@ -102,6 +104,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    int m_printed = 0;
 };
 
 QTEST_MAIN(BenchChequeJob)
