@@ -13,7 +13,7 @@ namespace
 const QStringList kSearchValues(6);
 
 // Payee lists come most used first; payees used equally often keep the order they were added.
-const std::array<Statement, 48> kCatalogue = {{
+const std::array<Statement, 51> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S2, "S2", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S3, "S3", "select skrmc, zh, khh, cs from skr order by cs desc, rowid", {}},
@@ -203,9 +203,38 @@ const std::array<Statement, 48> kCatalogue = {{
      " where length(zp.ph) = length(?) and zp.ph between ? and ? and zp.je is not null"
      " and not exists (select 1 from zpyz where zpyz.zpid = zp.rowid)",
      {QString(), QString(), QString(), QString(), QString()}},
+    // The day-end: the cheques registered in a day (from its start to the next day's, both as
+    // "YYYY-MM-DD"), by an operator or by all (empty), in number order, with their state, their
+    // account and the reason of a void or a loss.
+    {Stmt::D1,
+     "D1",
+     "select zp.rowid as zpid, zp.ph, zp.skr, zp.je, zp.yt, zp.hkfs, " CHEQUE_STATE_SQL " as zt,"
+     " r.fssj, r.czy, coalesce(zpyz.zhid, 0) as zhid,"
+     " coalesce((select v.sm from zpls v where v.zpid = zp.rowid and v.sj in ('作废', '遗失')"
+     " order by v.rowid desc limit 1), '') as yy"
+     " from zpls r join zp on zp.rowid = r.zpid left join zpyz on zpyz.zpid = zp.rowid"
+     " where r.sj = '登记' and r.fssj >= ? and r.fssj < ? and (? = '' or r.czy = ?)"
+     " order by coalesce(zpyz.zhid, 0), zp.ph, zp.rowid",
+     {QString(), QString(), QString(), QString()}},
+    // The blank leaves voided or lost in a day, by an operator or by all, with their account.
+    {Stmt::D2,
+     "D2",
+     "select zpyz.zhid, zpyz.ph, v.sj, v.sm, v.fssj, v.czy from zpyz join zpls v on v.zpid = zpyz.zpid"
+     " where zpyz.kb = 1 and v.sj in ('作废', '遗失') and v.fssj >= ? and v.fssj < ? and (? = '' or v.czy = ?)"
+     " order by zpyz.zhid, zpyz.ph",
+     {QString(), QString(), QString(), QString()}},
+    // What was done in a day to cheques registered before it (a void, a print again), by an
+    // operator or by all, in the order it was done.
+    {Stmt::D3,
+     "D3",
+     "select zp.ph, zp.skr, zp.je, r.fssj as djsj, v.sj, v.sm, v.fssj, v.czy from zpls v"
+     " join zp on zp.rowid = v.zpid join zpls r on r.zpid = zp.rowid and r.sj = '登记'"
+     " where v.sj <> '登记' and v.fssj >= ? and v.fssj < ? and r.fssj < ? and (? = '' or v.czy = ?)"
+     " order by v.fssj, v.rowid",
+     {QString(), QString(), QString(), QString(), QString()}},
 }};
 
-static_assert(std::size_t(Stmt::B11) + 1 == 48, "one catalogue entry for each statement id, in order");
+static_assert(std::size_t(Stmt::D3) + 1 == 51, "one catalogue entry for each statement id, in order");
 
 // The statements the shared server runs in a text of its own. No operator writes a cheque, an
 // event or a payee directly there: the server's functions do (store/SharedRegister.cpp), with the

@@ -59,6 +59,9 @@ enum class Stmt
     B9,
     B10,
     B11,
+    D1,
+    D2,
+    D3,
 };
 
 /// One statement of the catalogue. Every value is bound as a parameter ("?"), so a quote in a

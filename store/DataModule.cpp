@@ -50,6 +50,7 @@ TD_M::TD_M(QObject* parent)
     ADOQ_zpls_up = new DmQuery(this, "ADOQ_zpls_up");
     ADOQ_zh = new DmQuery(this, "ADOQ_zh");
     ADOQ_zpb = new DmQuery(this, "ADOQ_zpb");
+    ADOQ_rj = new DmQuery(this, "ADOQ_rj");
 }
 
 TD_M::~TD_M()

@@ -47,6 +47,8 @@ public:
     // The bank accounts, and the cheque books with their leaves.
     Zt_typro::DmQuery* ADOQ_zh;
     Zt_typro::DmQuery* ADOQ_zpb;
+    // A day's cheques, leaves and changes, for the day-end sheet.
+    Zt_typro::DmQuery* ADOQ_rj;
 
     /// Where the register is kept: the local file "pjzp.pdp" (the default) or a shared server.
     /// Either closes the connection; the next query opens the one chosen.

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "store/ChequeBooks.h"
+#include "store/RegisterChain.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TD_M;
+
+namespace Zt_typro
+{
+/// A cashier's day as the register holds it: the cheques registered that day, per account, with
+/// what became of them; the blank leaves voided or lost; the numbers skipped and the blank leaves
+/// left in each book of the account; what was done that day to cheques of earlier days; the counts
+/// and the total paid; and the register's chain head for the sheet.
+
+/// A cheque registered that day.
+struct DayEndCheque
+{
+    qint64 zpid = 0;
+    QString number;
+    QString payee;
+    QString amount;
+    QString purpose;
+    QString kind;  // 转帐, 现金
+    QString state; // kStatePrinted ...
+    QString time;  // registered at
+    QString byOperator;
+    QString reason; // of a void or a loss
+};
+
+/// A blank leaf voided or lost that day.
+struct DayEndLeaf
+{
+    QString number;
+    QString event; // 作废, 遗失
+    QString reason;
+    QString time;
+    QString byOperator;
+};
+
+/// A book of the account as it stands when the sheet is made.
+struct DayEndBook
+{
+    ChequeBook book;
+    int blanks = 0;      // blank leaves left
+    QString lastUsed;    // the last leaf written on; empty for none
+    QStringList skipped; // blank leaves below the last one written on
+};
+
+/// The day of one bank account (zhid 0: cheques on no account's leaf).
+struct DayEndAccount
+{
+    qint64 zhid = 0;
+    QString name;
+    QString bank;
+    QString number;
+    QList<DayEndCheque> cheques;   // in number order
+    QList<DayEndLeaf> blankLeaves; // voided or lost that day, in number order
+    QList<DayEndBook> books;       // with a blank leaf left, or with a number skipped
+};
+
+/// Something done that day to a cheque registered on an earlier day.
+struct DayEndChange
+{
+    QString number;
+    QString payee;
+    QString amount;
+    QString registered; // when the cheque was registered
+    QString event;      // 作废, 重打, ...
+    QString note;
+    QString time;
+    QString byOperator;
+};
+
+struct DayEnd
+{
+    QDate day;
+    QString byOperator; // the operator whose day it is; empty for every operator
+    QList<DayEndAccount> accounts;
+    QList<DayEndChange> earlierChanges;
+    // Over the day's cheques: how many in each state (kStateUnprinted, kStatePrinted,
+    // kStateReprinted, kStateVoided, kStateLost), and the cheques paid (printed or printed
+    // again, voided ones not) with their total in fen.
+    QList<QPair<QString, int>> countsByState;
+    int paidCount = 0;
+    qint64 paidFen = 0;
+    ChainHead head;
+
+    int chequeCount() const;
+};
+
+/// Reads the day-end of day: of one operator (as the history names them), or of every operator
+/// when byOperator is empty. Throws AppError.
+DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator = {});
+
+/// An amount as the register holds it ("1234.5", "1234.50", "1,234.50") in fen; 0 for a text
+/// that is none.
+qint64 AmountInFen(const QString& amount);
+
+/// Fen as the register writes an amount: "1234.50".
+QString FenText(qint64 fen);
+} // namespace Zt_typro

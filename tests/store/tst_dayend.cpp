@@ -1,0 +1,233 @@
+// The day-end read from the register, on the local file and on the shared server: a day of five
+// cheques (one voided with its reason), a blank leaf lost, a number skipped and a void of a cheque
+// of the day before.
+#include "common/Error.h"
+#include "store/ChequeBooks.h"
+#include "store/ChequeHistory.h"
+#include "store/ChequeStore.h"
+#include "store/DataModule.h"
+#include "store/DayEnd.h"
+#include "store/SharedStore.h"
+#include "tests/support/SharedRegister.h"
+#include "tests/support/TestEnv.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace Zt_typro;
+
+namespace
+{
+// One register of either kind, fresh, signed in as an administrator (who may void).
+struct Store
+{
+    explicit Store(const QString& kind)
+    {
+        if (kind == QLatin1String("server")) {
+            shared = std::make_unique<SharedRegisterFixture>();
+            if (shared->error().isEmpty())
+                dm.useSharedServer(shared->connection(), shared->admin(),
+                                   SharedRegisterFixture::password(shared->admin()));
+        }
+        if (error().isEmpty())
+            dm.ensureConnected();
+    }
+    QString error() const { return shared ? shared->error() : QString(); }
+
+    // Runs statements as the file's own connection or as the server's owner (the server's stamp
+    // of the history's time set aside meanwhile).
+    void outside(const QStringList& sql)
+    {
+        if (!shared) {
+            dm.transaction([&] {
+                QSqlQuery q(QSqlDatabase::database(dm.connectionName()));
+                for (const QString& s : sql)
+                    QVERIFY2(q.exec(s), qPrintable(s + QStringLiteral(": ") + q.lastError().text()));
+            });
+            return;
+        }
+        ServerConnection owner(shared->ownerConnection());
+        QSqlQuery q(owner.database());
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE zpls DISABLE TRIGGER zpls_stamp")));
+        for (const QString& s : sql)
+            QVERIFY2(q.exec(s), qPrintable(s + QStringLiteral(": ") + q.lastError().text()));
+        // The links of what was added are made now: a table is not altered with them pending.
+        QVERIFY(q.exec(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE")));
+        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE zpls ENABLE TRIGGER zpls_stamp")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    }
+
+    TempWorkDir work;
+    std::unique_ptr<SharedRegisterFixture> shared;
+    TD_M dm;
+};
+
+ChequeValues cheque(const QString& ph, const QString& payee, const QString& amount, qint64 zhid)
+{
+    const QDate today = QDate::currentDate();
+    ChequeValues c;
+    c.ph = ph;
+    c.skr = payee;
+    c.je = amount;
+    c.yt = QStringLiteral("货款");
+    c.nian = QString::number(today.year());
+    c.yue = QString::number(today.month());
+    c.ri = QString::number(today.day());
+    c.rq = today;
+    c.hkfs = QStringLiteral("转帐");
+    c.zhid = zhid;
+    return c;
+}
+} // namespace
+
+class TestDayEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aDayIsCountedAndTotalled_data();
+    void aDayIsCountedAndTotalled();
+    void amountsInFen_data();
+    void amountsInFen();
+};
+
+void TestDayEnd::aDayIsCountedAndTotalled_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("server") << QStringLiteral("server");
+}
+
+void TestDayEnd::aDayIsCountedAndTotalled()
+{
+    QFETCH(QString, store);
+    Store s(store);
+    if (!s.error().isEmpty())
+        QFAIL(qPrintable(s.error()));
+    const QDate today = QDate::currentDate();
+    const QString yesterday = today.addDays(-1).toString(Qt::ISODate);
+
+    // A cheque of the day before, registered and printed then.
+    s.outside({QStringLiteral("INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, fjxx, rq, hkfs) VALUES"
+                              " ('0999', '旧单位', '50.00', '货款', '2026', '1', '1', '', '%1', '转帐')")
+                   .arg(yesterday),
+               QStringLiteral("INSERT INTO zpls (zpid, sj, czy, fssj) SELECT rowid, '登记', '出纳', '%1 09:00:00'"
+                              " FROM zp WHERE ph = '0999'")
+                   .arg(yesterday),
+               QStringLiteral("INSERT INTO zpls (zpid, sj, sm, czy, fssj) SELECT rowid, '打印', 'P', '出纳',"
+                              " '%1 09:01:00' FROM zp WHERE ph = '0999'")
+                   .arg(yesterday)});
+    if (QTest::currentTestFailed())
+        return;
+
+    const qint64 zhid = AddBankAccount(
+        s.dm, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("123"), true});
+    const qint64 book = BuyChequeBook(s.dm, zhid, QStringLiteral("转帐"), QStringLiteral("1001"),
+                                      QStringLiteral("1025"), today);
+    // Five cheques, 1004 skipped; 1003 voided; the blank 1008 lost.
+    const QList<QPair<QString, QString>> written = {{QStringLiteral("1001"), QStringLiteral("100.00")},
+                                                    {QStringLiteral("1002"), QStringLiteral("200.50")},
+                                                    {QStringLiteral("1003"), QStringLiteral("300.00")},
+                                                    {QStringLiteral("1005"), QStringLiteral("400.00")},
+                                                    {QStringLiteral("1006"), QStringLiteral("500.25")}};
+    qint64 voided = 0;
+    for (const auto& [ph, amount] : written) {
+        ChequeValues c = cheque(ph, QStringLiteral("单位%1").arg(ph), amount, zhid);
+        c.zpbid = book;
+        const qint64 id = StoreChequeOnLeaf(s.dm, c, StoreOptions{kAnyNumberUses, false, {}});
+        AddChequeEvent(s.dm, id, ChequeEvent::Printed, QStringLiteral("打印机"));
+        if (ph == QLatin1String("1003"))
+            voided = id;
+    }
+    AddChequeEvent(s.dm, voided, ChequeEvent::Voided, QStringLiteral("金额写错"));
+    VoidBlankLeaf(s.dm, StoredBook(s.dm, book), QStringLiteral("1008"), true, QStringLiteral("被盗"));
+    QSqlQuery q(QSqlDatabase::database(s.dm.connectionName()));
+    QVERIFY(q.exec(QStringLiteral("SELECT rowid FROM zp WHERE ph = '0999'")) && q.next());
+    AddChequeEvent(s.dm, q.value(0).toLongLong(), ChequeEvent::Voided, QStringLiteral("重复付款"));
+
+    const DayEnd day = ReadDayEnd(s.dm, today);
+    QCOMPARE(day.chequeCount(), 5);
+    QCOMPARE(day.accounts.size(), 1);
+    const DayEndAccount& a = day.accounts.first();
+    QCOMPARE(a.name, QStringLiteral("基本户"));
+    QStringList numbers;
+    for (const DayEndCheque& c : a.cheques)
+        numbers << c.number;
+    QCOMPARE(numbers, QStringList({"1001", "1002", "1003", "1005", "1006"}));
+    QCOMPARE(a.cheques.at(2).state, QString::fromUtf8(kStateVoided));
+    QCOMPARE(a.cheques.at(2).reason, QStringLiteral("金额写错"));
+    QCOMPARE(a.cheques.at(3).state, QString::fromUtf8(kStatePrinted));
+
+    QCOMPARE(a.blankLeaves.size(), 1);
+    QCOMPARE(a.blankLeaves.first().number, QStringLiteral("1008"));
+    QCOMPARE(a.blankLeaves.first().event, QStringLiteral("遗失"));
+    QCOMPARE(a.blankLeaves.first().reason, QStringLiteral("被盗"));
+
+    QCOMPARE(a.books.size(), 1);
+    QCOMPARE(a.books.first().lastUsed, QStringLiteral("1006"));
+    QCOMPARE(a.books.first().skipped, QStringList({"1004"}));
+    QCOMPARE(a.books.first().blanks, 25 - 5 - 1);
+
+    // Paid: the printed cheques, the voided one not.
+    QCOMPARE(day.paidCount, 4);
+    QCOMPARE(day.paidFen, qint64(120075));
+    QCOMPARE(FenText(day.paidFen), QStringLiteral("1200.75"));
+    const QList<QPair<QString, int>> counts = {{QString::fromUtf8(kStateUnprinted), 0},
+                                               {QString::fromUtf8(kStatePrinted), 4},
+                                               {QString::fromUtf8(kStateReprinted), 0},
+                                               {QString::fromUtf8(kStateVoided), 1},
+                                               {QString::fromUtf8(kStateLost), 0}};
+    QCOMPARE(day.countsByState, counts);
+
+    // The void of yesterday's cheque is a change of the day, not a cheque of it.
+    QCOMPARE(day.earlierChanges.size(), 1);
+    QCOMPARE(day.earlierChanges.first().number, QStringLiteral("0999"));
+    QCOMPARE(day.earlierChanges.first().event, QStringLiteral("作废"));
+    QCOMPARE(day.earlierChanges.first().note, QStringLiteral("重复付款"));
+    QVERIFY(day.earlierChanges.first().registered.startsWith(yesterday));
+
+    // The day before holds its own cheque, printed then, whatever happened to it since.
+    const DayEnd before = ReadDayEnd(s.dm, today.addDays(-1));
+    QCOMPARE(before.chequeCount(), 1);
+    QVERIFY(before.earlierChanges.isEmpty());
+
+    // One operator's day: the history's operator of these events, and someone else's (none).
+    const QString me = a.cheques.first().byOperator;
+    QVERIFY(!me.isEmpty());
+    QCOMPARE(ReadDayEnd(s.dm, today, me).chequeCount(), 5);
+    const DayEnd other = ReadDayEnd(s.dm, today, QStringLiteral("另一位出纳"));
+    QCOMPARE(other.chequeCount(), 0);
+    QCOMPARE(other.paidFen, qint64(0));
+
+    QVERIFY(!day.head.isEmpty());
+}
+
+void TestDayEnd::amountsInFen_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<qint64>("fen");
+    QTest::newRow("whole") << QStringLiteral("1234") << qint64(123400);
+    QTest::newRow("one decimal") << QStringLiteral("1234.5") << qint64(123450);
+    QTest::newRow("two decimals") << QStringLiteral("0.07") << qint64(7);
+    QTest::newRow("separators") << QStringLiteral("1,234,567.89") << qint64(123456789);
+    QTest::newRow("largest") << QStringLiteral("999999999999.99") << qint64(99999999999999);
+    QTest::newRow("three decimals") << QStringLiteral("1.234") << qint64(0);
+    QTest::newRow("words") << QStringLiteral("壹佰") << qint64(0);
+    QTest::newRow("empty") << QString() << qint64(0);
+    QTest::newRow("negative") << QStringLiteral("-5.00") << qint64(0);
+}
+
+void TestDayEnd::amountsInFen()
+{
+    QFETCH(QString, amount);
+    QFETCH(qint64, fen);
+    QCOMPARE(AmountInFen(amount), fen);
+}
+
+QTEST_GUILESS_MAIN(TestDayEnd)
+#include "tst_dayend.moc"
