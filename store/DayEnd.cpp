@@ -35,7 +35,7 @@ int DayEnd::chequeCount() const
     return n;
 }
 
-qint64 AmountInFen(const QString& amount)
+qint64 StoredAmountFen(const QString& amount)
 {
     QString text = amount.trimmed();
     text.remove(QLatin1Char(','));
@@ -50,13 +50,6 @@ qint64 AmountInFen(const QString& amount)
                 return 0;
     fraction = fraction.leftJustified(2, QLatin1Char('0'));
     return whole.toLongLong() * 100 + fraction.toLongLong();
-}
-
-QString FenText(qint64 fen)
-{
-    const QString sign = fen < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = fen < 0 ? -fen : fen;
-    return QStringLiteral("%1%2.%3").arg(sign).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
@@ -92,7 +85,7 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
             ++counts[c.state];
             if (c.state == QString::fromUtf8(kStatePrinted) || c.state == QString::fromUtf8(kStateReprinted)) {
                 ++out.paidCount;
-                out.paidFen += AmountInFen(c.amount);
+                out.paidFen += StoredAmountFen(c.amount);
             }
             accountOf(accounts, q->field(QStringLiteral("zhid")).toLongLong()).cheques.append(c);
         }

@@ -98,9 +98,6 @@ struct DayEnd
 DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator = {});
 
 /// An amount as the register holds it ("1234.5", "1234.50", "1,234.50") in fen; 0 for a text
-/// that is none.
-qint64 AmountInFen(const QString& amount);
-
-/// Fen as the register writes an amount: "1234.50".
-QString FenText(qint64 fen);
+/// that is none. (The store reads what it holds without the amount rules of the entry screens.)
+qint64 StoredAmountFen(const QString& amount);
 } // namespace Zt_typro

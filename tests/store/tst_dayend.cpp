@@ -176,7 +176,6 @@ void TestDayEnd::aDayIsCountedAndTotalled()
     // Paid: the printed cheques, the voided one not.
     QCOMPARE(day.paidCount, 4);
     QCOMPARE(day.paidFen, qint64(120075));
-    QCOMPARE(FenText(day.paidFen), QStringLiteral("1200.75"));
     const QList<QPair<QString, int>> counts = {{QString::fromUtf8(kStateUnprinted), 0},
                                                {QString::fromUtf8(kStatePrinted), 4},
                                                {QString::fromUtf8(kStateReprinted), 0},
@@ -226,7 +225,7 @@ void TestDayEnd::amountsInFen()
 {
     QFETCH(QString, amount);
     QFETCH(qint64, fen);
-    QCOMPARE(AmountInFen(amount), fen);
+    QCOMPARE(StoredAmountFen(amount), fen);
 }
 
 QTEST_GUILESS_MAIN(TestDayEnd)
