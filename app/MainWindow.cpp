@@ -13,6 +13,7 @@
 #include "printsetup/ChequeDesigner.h"
 #include "printsetup/VoucherDesigner.h"
 #include "register/ChequeBookPanel.h"
+#include "register/DayEndPanel.h"
 #include "register/ResultPanel.h"
 #include "register/SearchPanel.h"
 #include "settings/AccountPanel.h"
@@ -180,6 +181,7 @@ void TFrm_main::buildMenu()
 
     mnu_pjcx = addSubmenu(bar, "mnu_pjcx", "票据查询", 'Q');
     zpcx = addItem(mnu_pjcx, "zpcx", "票据查询", 'C', QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnurj = addItem(mnu_pjcx, "mnurj", "日结", 'R');
     bar->addMenu(mnu_pjcx);
 
     // The heading keeps its trailing blank before the mnemonic.
@@ -209,6 +211,7 @@ void TFrm_main::buildMenu()
     bind(mnupzbj, &TFrm_main::mnupzbjClick);
     bind(mnuzpb, &TFrm_main::mnuzpbClick);
     bind(zpcx, &TFrm_main::zpcxClick);
+    bind(mnurj, &TFrm_main::mnurjClick);
     bind(help, &TFrm_main::helpClick);
     bind(mnugy, &TFrm_main::mnugyClick);
 }
@@ -229,6 +232,7 @@ void TFrm_main::buildPanels()
     Panel_dyjjz = new CalibrationPanel(m_client);
     Panel_zh = new AccountPanel(m_client);
     Panel_zpb = new ChequeBookPanel(m_client);
+    Panel_rj = new DayEndPanel(m_client);
 
     // The cheque screen hands its payee, amount and date on to the voucher screen, and the two
     // share the capital-amount font.
@@ -349,6 +353,10 @@ void TFrm_main::applyRights()
     };
     allow(mnuzpbj, rights.print);
     allow(mnupzbj, rights.print);
+    // The day-end is a cashier's: those who may print.
+    allow(mnurj, rights.print);
+    if (!rights.print)
+        Panel_rj->hide();
     mnuzp->menuAction()->setVisible(rights.print);
     for (QAction* layout : {zz_prn_set, xx_prn_set, dhpz_prn_set, jzd_prn_set})
         allow(layout, rights.layouts);
@@ -424,6 +432,11 @@ void TFrm_main::mnuzpbClick()
 void TFrm_main::zpcxClick()
 {
     Panel_zpcx->open();
+}
+
+void TFrm_main::mnurjClick()
+{
+    Panel_rj->open();
 }
 
 void TFrm_main::helpClick()

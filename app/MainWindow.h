@@ -18,6 +18,7 @@ class ResultPanel;
 class OrgPanel;
 class AccountPanel;
 class ChequeBookPanel;
+class DayEndPanel;
 class PasswordPanel;
 class DatabasePanel;
 class CalibrationPanel;
@@ -67,6 +68,7 @@ public:
     QAction* mnuzpbj;
     QAction* mnupzbj;
     QAction* mnuzpb;
+    QAction* mnurj;
     QMenu* mnu_pjcx;
     QAction* zpcx;
     QMenu* mnuhelp;
@@ -86,6 +88,7 @@ public:
     CalibrationPanel* Panel_dyjjz;
     AccountPanel* Panel_zh;
     ChequeBookPanel* Panel_zpb;
+    DayEndPanel* Panel_rj;
 
     /// The form code the cheque designer works on ("zz" or "xj"); empty until chosen.
     QString chequeFormCode;
@@ -110,6 +113,8 @@ public:
     void mnupzbjClick();
     void mnuzpbClick();
     void zpcxClick();
+    /// 日结: the day-end panel, on today.
+    void mnurjClick();
     void helpClick();
     void mnugyClick();
 

@@ -94,7 +94,7 @@ private slots:
                  (QStringList{"转帐支票打印设置(&Z)", "现金支票打印设置(&X)", "-", "电汇凭证打印设置(&D)",
                               "进 帐 单打印设置(&J)", "-", "打印机校准(&C)"}));
         QCOMPARE(captions(Frm_main->mnuzp), (QStringList{"支票编辑(&Z)", "-", "凭证编辑(&P)", "-", "支票簿(&B)"}));
-        QCOMPARE(captions(Frm_main->mnu_pjcx), (QStringList{"票据查询(&C)"}));
+        QCOMPARE(captions(Frm_main->mnu_pjcx), (QStringList{"票据查询(&C)", "日结(&R)"}));
         QCOMPARE(captions(Frm_main->mnuhelp), (QStringList{"帮助(&H)", "-", "关于(&A)"}));
         for (const char* name :
              {"mnuzh", "mnuyhzh", "mnuzpb", "zz_prn_set", "xx_prn_set", "dhpz_prn_set", "jzd_prn_set", "pass_set",
@@ -185,9 +185,9 @@ private slots:
         for (QObject* child : Frm_main->clientArea()->children())
             if (auto* p = qobject_cast<WorkingPanel*>(child))
                 order << p->objectName();
-        QCOMPARE(order,
-                 (QStringList{"Panel_zp", "P_zzzp_set", "Panel_pz_set", "P_pz", "Panel_dwset", "Panel_zpcx",
-                              "Panel_zpcxjg", "Panel_pass", "Panel_sjk", "Panel_dyjjz", "Panel_zh", "Panel_zpb"}));
+        QCOMPARE(order, (QStringList{"Panel_zp", "P_zzzp_set", "Panel_pz_set", "P_pz", "Panel_dwset", "Panel_zpcx",
+                                     "Panel_zpcxjg", "Panel_pass", "Panel_sjk", "Panel_dyjjz", "Panel_zh", "Panel_zpb",
+                                     "Panel_rj"}));
         // Open them all: where two overlap, the later one is the one under the pointer.
         trigger("mnuzpbj");
         trigger("pass_set");

@@ -150,7 +150,7 @@ private slots:
         QMap<QString, QRect> designed;
         for (WorkingPanel* panel : workingPanels())
             designed.insert(panel->objectName(), panel->geometry());
-        QCOMPARE(designed.size(), 12);
+        QCOMPARE(designed.size(), 13);
 
         maximise();
         // The client area fills the window under the menu bar, and nothing scrolls.

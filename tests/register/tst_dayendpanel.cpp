@@ -1,0 +1,80 @@
+// The day-end panel through the real main window: opened from 票据查询 → 日结 on today, it sums up
+// the cheques printed through the cheque job (one voided), and its 预览 shows the day-end sheet,
+// rendered to a real PDF and read back.
+#include "register/DayEndPanel.h"
+#include "store/ChequeHistory.h"
+#include "tests/register/RegisterFixture.h"
+#include "tests/support/PdfWords.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlQuery>
+
+using namespace Zt_typro;
+
+class TestDayEndPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void daySummedUpAndItsSheetPreviewed();
+};
+
+void TestDayEndPanel::daySummedUpAndItsSheetPreviewed()
+{
+    RegisterFixture f;
+    const QDate today = QDate::currentDate();
+    f.print(today, QStringLiteral("20001"), QStringLiteral("甲公司"), QStringLiteral("1234.5"), QStringLiteral("货款"));
+    f.print(today, QStringLiteral("20002"), QStringLiteral("乙公司"), QStringLiteral("20"), QStringLiteral("运费"));
+    f.print(today, QStringLiteral("20003"), QStringLiteral("丙公司"), QStringLiteral("300"), QStringLiteral("押金"));
+    QSqlQuery q(QSqlDatabase::database(D_M->connectionName()));
+    QVERIFY(q.exec(QStringLiteral("SELECT rowid FROM zp WHERE ph = '20003'")) && q.next());
+    AddChequeEvent(*D_M, q.value(0).toLongLong(), ChequeEvent::Voided, QStringLiteral("收款人改名"));
+
+    QAction* item = Frm_main->findChild<QAction*>(QStringLiteral("mnurj"));
+    QVERIFY2(item && item->isEnabled(), "menu item mnurj");
+    item->trigger();
+    DayEndPanel* panel = Frm_main->Panel_rj;
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->DateTimePicker_rj->date(), today);
+    QCOMPARE(panel->ComboBox_rj_czy->currentText(), QStringLiteral("全部操作员"));
+    const QString sum = panel->Label_rj_hz->text();
+    QVERIFY2(sum.contains(QStringLiteral("当日登记支票 3 张：已打印 2 张，作废 1 张")), qPrintable(sum));
+    QVERIFY2(sum.contains(QStringLiteral("支付合计 2 张，金额 ￥1,254.50")), qPrintable(sum));
+    QVERIFY2(sum.contains(QStringLiteral("壹仟贰佰伍拾肆元伍角整")), qPrintable(sum));
+
+    // Another day holds none of them.
+    panel->DateTimePicker_rj->setDate(today.addDays(-3));
+    QVERIFY2(panel->Label_rj_hz->text().contains(QStringLiteral("当日登记支票 0 张")),
+             qPrintable(panel->Label_rj_hz->text()));
+    panel->DateTimePicker_rj->setDate(today);
+
+    const QString pdf = QStringLiteral("dayend.pdf");
+    f.cheque.prompter.onPage = [&](const std::function<void(QPrinter*)>& paint) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(&printer);
+    };
+    const int before = f.cheque.prompter.previews;
+    panel->Button_rj_yl->click();
+    QCOMPARE(f.cheque.prompter.previews, before + 1);
+    const QList<PdfPage> pages = ReadPdfWords(pdf);
+    QVERIFY(!pages.isEmpty());
+    QString text;
+    for (const PdfPage& p : pages)
+        for (const PdfWord& w : p.words)
+            text += w.text;
+    text = text.normalized(QString::NormalizationForm_KC);
+    for (const QString& expected :
+         {QStringLiteral("支票日结单"), QStringLiteral("20001"), QStringLiteral("甲公司"), QStringLiteral("1,234.50"),
+          QStringLiteral("收款人改名"), QStringLiteral("出纳:"), QStringLiteral("复核:")})
+        QVERIFY2(text.contains(expected.normalized(QString::NormalizationForm_KC)),
+                 qPrintable(expected + QStringLiteral(" not in ") + text));
+}
+
+QTEST_MAIN(TestDayEndPanel)
+#include "tst_dayendpanel.moc"
