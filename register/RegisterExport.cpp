@@ -226,6 +226,12 @@ qsizetype readRows(TD_M& dm, const QList<qint64>& keys, const std::function<void
 }
 } // namespace
 
+qsizetype ReadRegisterRows(TD_M& dm, const QList<qint64>& keys, const std::function<void(const QStringList&)>& take,
+                           const WorkProgress& progress)
+{
+    return readRows(dm, keys, take, progress);
+}
+
 qsizetype ExportRegisterRows(TD_M& dm, const QList<qint64>& keys, const QString& path, const WorkProgress& progress)
 {
     return exportSafely(dm, path, [&](const QString& part, const QString& shown) {

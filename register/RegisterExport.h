@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "common/LongWork.h"
 
 class TD_M;
@@ -24,6 +26,13 @@ QStringList RegisterExportHeader();
 /// or a carriage return) gets a leading apostrophe, which makes it inert text; anything else
 /// is written as stored (the amount as a plain number).
 QByteArray CsvField(const QString& value);
+
+/// Reads the register rows with the given keys, in that order, and hands each row's values (in
+/// the order of RegisterExportHeader, the state as the grid shows it) to take. A key whose row no
+/// longer exists is skipped. Returns the number of rows handed on, -1 when progress stopped it.
+/// Throws AppError naming the database on failure.
+qsizetype ReadRegisterRows(TD_M& dm, const QList<qint64>& keys, const std::function<void(const QStringList&)>& take,
+                           const WorkProgress& progress = {});
 
 /// Both exports tell progress (when given) how many of the keys they have read after every few
 /// hundred rows; when it returns false they stop, write nothing and return -1.

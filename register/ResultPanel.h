@@ -72,6 +72,7 @@ public:
     QPushButton* Button_zpcx_cd;
     QPushButton* Button_zpcx_zf;
     QPushButton* Button_zpcx_ls;
+    QPushButton* Button_zpcx_dy;
     /// The register's chain head: what a clerk writes down or compares with a printed one.
     QLabel* Label_zpcx_lt;
 
@@ -102,6 +103,9 @@ public:
     void Button_zpcx_zfClick();
     /// "记录": shows the selected cheque's history (Frm_zpls).
     void Button_zpcx_lsClick();
+    /// "打印登记簿": the rows the grid lists, as the register on paper (支票登记簿) in the print
+    /// preview, in number order with their totals.
+    void Button_zpcx_dyClick();
     /// Shows the register's current chain head under the grid.
     void showChainHead();
 

@@ -67,6 +67,8 @@ public:
     /// A QDate value is bound as its ISO text (2005-03-07).
     void setStatement(Stmt id, const QVariantList& values = {});
     Stmt statement() const { return m_stmt; }
+    /// The values set with the statement.
+    const QVariantList& values() const { return m_values; }
 
     /// Runs the select; positions on the first row. Throws AppError on a database error.
     void open();
