@@ -45,9 +45,12 @@ PagedReport DayEndSheet(const DayEnd& day, const QString& organisation)
         {QStringLiteral("作废原因"), 32}};
     for (const DayEndAccount& a : day.accounts) {
         QString heading = QStringLiteral("账户: %1").arg(a.name);
-        if (!a.bank.isEmpty() || !a.number.isEmpty())
-            heading +=
-                QStringLiteral("（%1 %2）").arg(a.bank, a.number).replace(QStringLiteral("（ "), QStringLiteral("（"));
+        QStringList where;
+        for (const QString& part : {a.bank, a.number})
+            if (!part.trimmed().isEmpty())
+                where << part.trimmed();
+        if (!where.isEmpty())
+            heading += QStringLiteral("（%1）").arg(where.join(QLatin1Char(' ')));
         sheet.addHeading(heading);
         if (a.cheques.isEmpty()) {
             sheet.addText(QStringLiteral("当日没有登记支票。"));
