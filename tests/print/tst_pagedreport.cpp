@@ -11,52 +11,16 @@
 #include <QApplication>
 #include <QTest>
 
-#include <algorithm>
-
 using namespace Zt_typro;
 
 namespace
 {
-// The words of a page in reading order, joined by blanks. The PDF's text may name a character
-// by the radical that shares its glyph (角 as ⾓): compared in compatibility form.
-QString pageText(const PdfPage& page)
-{
-    QStringList words;
-    for (const PdfWord& w : page.words)
-        words << w.text;
-    return words.join(QLatin1Char(' ')).normalized(QString::NormalizationForm_KC);
-}
-
-QString squeezed(QString text)
-{
-    return text.remove(QLatin1Char(' '));
-}
-
-// What is expected, in the same compatibility form.
-QString kc(const QString& text)
-{
-    return text.normalized(QString::NormalizationForm_KC);
-}
-
-// The words on the line of the first word that starts with anchor, left to right, joined.
+// The line of the first word that starts with anchor, on whichever page it is.
 QString lineOf(const QList<PdfPage>& pages, const QString& anchor)
 {
-    for (const PdfPage& page : pages) {
-        const QList<PdfWord> found = page.findStarting(anchor);
-        if (found.isEmpty())
-            continue;
-        const double y = found.first().boxMm.center().y();
-        QList<PdfWord> line;
-        for (const PdfWord& w : page.words)
-            if (qAbs(w.boxMm.center().y() - y) < 1.5)
-                line << w;
-        std::sort(line.begin(), line.end(),
-                  [](const PdfWord& a, const PdfWord& b) { return a.boxMm.left() < b.boxMm.left(); });
-        QString text;
-        for (const PdfWord& w : line)
-            text += w.text;
-        return text;
-    }
+    for (const PdfPage& page : pages)
+        if (const QString line = page.lineOf(anchor); !line.isEmpty())
+            return line;
     return {};
 }
 } // namespace
@@ -94,10 +58,10 @@ void TestPagedReport::longTableKeepsHeadingsAndOrder()
         const PdfPage& page = pages.at(p);
         QCOMPARE(qRound(page.sizeMm.width()), 210);
         QCOMPARE(qRound(page.sizeMm.height()), 297);
-        const QString text = squeezed(pageText(page));
+        const QString text = page.text();
         QVERIFY2(text.contains(QStringLiteral("支票登记簿")), qPrintable(QString::number(p)));
         QVERIFY2(text.contains(QStringLiteral("票号收款人金额")), qPrintable(page.dump()));
-        QVERIFY2(text.contains(kc(QStringLiteral("第%1页，共%2页").arg(p + 1).arg(pages.size()))),
+        QVERIFY2(text.contains(PdfText(QStringLiteral("第%1页，共%2页").arg(p + 1).arg(pages.size()))),
                  qPrintable(text.right(80)));
         // The page's numbers follow on from the last page's, none missed, none twice.
         for (const PdfWord& w : page.words) {
@@ -108,7 +72,7 @@ void TestPagedReport::longTableKeepsHeadingsAndOrder()
         }
     }
     QCOMPARE(next, kRows + 1);
-    QVERIFY(squeezed(pageText(pages.last())).contains(QStringLiteral("合计%1.00").arg(fen / 100)));
+    QVERIFY(pages.last().text().contains(QStringLiteral("合计%1.00").arg(fen / 100)));
 }
 
 void TestPagedReport::dayEndSheetSaysWhatTheDayHeld()
@@ -173,7 +137,7 @@ void TestPagedReport::dayEndSheetSaysWhatTheDayHeld()
     QVERIFY(!pages.isEmpty());
     QString all;
     for (const PdfPage& p : pages)
-        all += squeezed(pageText(p));
+        all += p.text();
     for (const QString& expected :
          {QStringLiteral("支票日结单"), QStringLiteral("单位:某某有限公司"), QStringLiteral("2026年12月11日"),
           QStringLiteral("操作员:出纳甲"), QStringLiteral("第42条·0123456789abcdef"), QStringLiteral("账户:基本户"),
@@ -181,7 +145,7 @@ void TestPagedReport::dayEndSheetSaysWhatTheDayHeld()
           QStringLiteral("作废1张"), QStringLiteral("4张，金额￥1,200.75"),
           QStringLiteral("人民币大写:壹仟贰佰元柒角伍分"), QStringLiteral("出纳:"), QStringLiteral("复核:"),
           QStringLiteral("第1页，共%1页").arg(pages.size())})
-        QVERIFY2(all.contains(kc(expected)), qPrintable(expected + QStringLiteral(" not in ") + all));
+        QVERIFY2(all.contains(PdfText(expected)), qPrintable(expected + QStringLiteral(" not in ") + all));
     // Each row on its line, its cells in the columns' order.
     QCOMPARE(lineOf(pages, QStringLiteral("1003")), QStringLiteral("1003单位1003300.00货款转帐作废金额写错"));
     QCOMPARE(lineOf(pages, QStringLiteral("1005")), QStringLiteral("1005单位1005400.00货款转帐已打印"));

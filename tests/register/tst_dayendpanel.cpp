@@ -66,14 +66,11 @@ void TestDayEndPanel::daySummedUpAndItsSheetPreviewed()
     QVERIFY(!pages.isEmpty());
     QString text;
     for (const PdfPage& p : pages)
-        for (const PdfWord& w : p.words)
-            text += w.text;
-    text = text.normalized(QString::NormalizationForm_KC);
+        text += p.text();
     for (const QString& expected :
          {QStringLiteral("支票日结单"), QStringLiteral("20001"), QStringLiteral("甲公司"), QStringLiteral("1,234.50"),
           QStringLiteral("收款人改名"), QStringLiteral("出纳:"), QStringLiteral("复核:")})
-        QVERIFY2(text.contains(expected.normalized(QString::NormalizationForm_KC)),
-                 qPrintable(expected + QStringLiteral(" not in ") + text));
+        QVERIFY2(text.contains(PdfText(expected)), qPrintable(expected + QStringLiteral(" not in ") + text));
 }
 
 QTEST_MAIN(TestDayEndPanel)

@@ -13,43 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-
 using namespace Zt_typro;
-
-namespace
-{
-QString kc(const QString& text)
-{
-    return text.normalized(QString::NormalizationForm_KC);
-}
-
-// The words on the line of the first word that is anchor, left to right, joined.
-QString lineOf(const PdfPage& page, const QString& anchor)
-{
-    const QList<PdfWord> found = page.find(anchor);
-    if (found.isEmpty())
-        return {};
-    QList<PdfWord> line;
-    for (const PdfWord& w : page.words)
-        if (qAbs(w.boxMm.center().y() - found.first().boxMm.center().y()) < 1.5)
-            line << w;
-    std::sort(line.begin(), line.end(),
-              [](const PdfWord& a, const PdfWord& b) { return a.boxMm.left() < b.boxMm.left(); });
-    QString text;
-    for (const PdfWord& w : line)
-        text += w.text;
-    return kc(text);
-}
-
-QString pageText(const PdfPage& page)
-{
-    QString text;
-    for (const PdfWord& w : page.words)
-        text += w.text;
-    return kc(text);
-}
-} // namespace
 
 class TestRegisterSheet : public QObject
 {
@@ -108,10 +72,10 @@ void TestRegisterSheet::searchPrintedAsTheRegisterOnPaper()
     int voided = 0;
     for (int p = 0; p < pages.size(); ++p) {
         const PdfPage& page = pages.at(p);
-        const QString text = pageText(page);
+        const QString text = page.text();
         QVERIFY2(text.contains(QStringLiteral("支票登记簿")), qPrintable(QString::number(p)));
-        QCOMPARE(lineOf(page, QStringLiteral("收款人")), kc(QStringLiteral("票号日期收款人金额用途状态账户")));
-        QVERIFY2(text.contains(kc(QStringLiteral("第%1页，共%2页").arg(p + 1).arg(pages.size()))),
+        QCOMPARE(page.lineOf(QStringLiteral("收款人")), PdfText(QStringLiteral("票号日期收款人金额用途状态账户")));
+        QVERIFY2(text.contains(PdfText(QStringLiteral("第%1页，共%2页").arg(p + 1).arg(pages.size()))),
                  qPrintable(text.right(60)));
         // The rows: each number the next, its amount and state on its line.
         const double headings = page.find(QStringLiteral("收款人")).first().boxMm.bottom();
@@ -125,7 +89,7 @@ void TestRegisterSheet::searchPrintedAsTheRegisterOnPaper()
             for (const PdfWord& o : page.words)
                 if (qAbs(o.boxMm.center().y() - w.boxMm.center().y()) < 1.5 && o.boxMm.left() > w.boxMm.left())
                     line << o.text;
-            const QString row = kc(line.join(QLatin1Char(' ')));
+            const QString row = PdfText(line.join(QLatin1Char(' ')));
             if (next == 777) {
                 QVERIFY2(row.contains(QStringLiteral("遗失")), qPrintable(row));
             } else {
@@ -148,15 +112,16 @@ void TestRegisterSheet::searchPrintedAsTheRegisterOnPaper()
     }
     QCOMPARE(next, kCheques + 1);
     QCOMPARE(voided, kCheques / 50);
-    const QString last = pageText(pages.last());
-    QVERIFY2(last.contains(kc(QStringLiteral("起止票号:30000001至30002000"))), qPrintable(last));
-    QVERIFY2(last.contains(kc(QStringLiteral("已打印%1%2").arg(kCheques - 1 - voided).arg(GroupedAmountText(paid)))),
-             qPrintable(last));
-    QVERIFY2(last.contains(kc(QStringLiteral("作废%1").arg(voided))), qPrintable(last));
-    QVERIFY2(last.contains(kc(QStringLiteral("遗失1"))), qPrintable(last));
+    const QString last = pages.last().text();
+    QVERIFY2(last.contains(PdfText(QStringLiteral("起止票号:30000001至30002000"))), qPrintable(last));
     QVERIFY2(
-        last.contains(kc(QStringLiteral("%1张，金额￥%2").arg(kCheques - 1 - voided).arg(GroupedAmountText(paid)))),
+        last.contains(PdfText(QStringLiteral("已打印%1%2").arg(kCheques - 1 - voided).arg(GroupedAmountText(paid)))),
         qPrintable(last));
+    QVERIFY2(last.contains(PdfText(QStringLiteral("作废%1").arg(voided))), qPrintable(last));
+    QVERIFY2(last.contains(PdfText(QStringLiteral("遗失1"))), qPrintable(last));
+    QVERIFY2(last.contains(
+                 PdfText(QStringLiteral("%1张，金额￥%2").arg(kCheques - 1 - voided).arg(GroupedAmountText(paid)))),
+             qPrintable(last));
     QVERIFY(listed > paid);
 }
 

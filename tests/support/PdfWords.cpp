@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace
 {
 constexpr double kMmPerPoint = 25.4 / 72.0;
@@ -109,6 +111,37 @@ QString PdfPage::dump() const
                          .arg(word.boxMm.top(), 0, 'f', 3));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString PdfText(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
+QString PdfPage::text() const
+{
+    QString joined;
+    for (const PdfWord& word : words)
+        joined += word.text;
+    return PdfText(joined);
+}
+
+QString PdfPage::lineOf(const QString& anchor) const
+{
+    const QList<PdfWord> found = findStarting(anchor);
+    if (found.isEmpty())
+        return {};
+    const double y = found.first().boxMm.center().y();
+    QList<PdfWord> line;
+    for (const PdfWord& word : words)
+        if (qAbs(word.boxMm.center().y() - y) < 1.5)
+            line << word;
+    std::sort(line.begin(), line.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.boxMm.left() < b.boxMm.left(); });
+    QString joined;
+    for (const PdfWord& word : line)
+        joined += word.text;
+    return PdfText(joined);
 }
 
 QList<PdfPage> ReadPdfWords(const QString& path)

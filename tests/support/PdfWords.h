@@ -27,7 +27,17 @@ struct PdfPage
     bool contains(const QString& text) const;
     /// Every word with its box, for failure messages.
     QString dump() const;
+    /// The page's words in reading order joined without blanks, in compatibility form (PdfText).
+    QString text() const;
+    /// The words on the line of the first word that starts with anchor, left to right, joined
+    /// without blanks, in compatibility form; empty when no word starts with anchor.
+    QString lineOf(const QString& anchor) const;
 };
+
+/// text in the compatibility form (NFKC) the page texts above are given in: a PDF may name a
+/// character by the radical that shares its glyph (角 as ⾓), and full-width punctuation becomes
+/// its plain form. Expected texts go through it before they are compared.
+QString PdfText(const QString& text);
 
 namespace Zt_typro
 {
