@@ -13,7 +13,7 @@ namespace
 const QStringList kSearchValues(6);
 
 // Payee lists come most used first; payees used equally often keep the order they were added.
-const std::array<Statement, 51> kCatalogue = {{
+const std::array<Statement, 53> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S2, "S2", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S3, "S3", "select skrmc, zh, khh, cs from skr order by cs desc, rowid", {}},
@@ -232,9 +232,25 @@ const std::array<Statement, 51> kCatalogue = {{
      " where v.sj <> '登记' and v.fssj >= ? and v.fssj < ? and r.fssj < ? and (? = '' or v.czy = ?)"
      " order by v.fssj, v.rowid",
      {QString(), QString(), QString(), QString(), QString()}},
+    // A day closed: its day-end as it stood, added only. On the server the operator and time are
+    // the server's.
+    {Stmt::D4,
+     "D4",
+     "insert into rj (rq, fw, zs, ffzs, ffje, zfzs, kbzf, qh, sy, mx, lt, czy, fssj)"
+     " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     {QStringLiteral("rj.rq"), QStringLiteral("rj.fw"), QStringLiteral("rj.zs"), QStringLiteral("rj.ffzs"),
+      QStringLiteral("rj.ffje"), QStringLiteral("rj.zfzs"), QStringLiteral("rj.kbzf"), QStringLiteral("rj.qh"),
+      QStringLiteral("rj.sy"), QStringLiteral("rj.mx"), QStringLiteral("rj.lt"), QStringLiteral("rj.czy"),
+      QStringLiteral("rj.fssj")}},
+    // The closes of a day, of one operator or of every operator (empty), the latest first.
+    {Stmt::D5,
+     "D5",
+     "select rowid as rjid, rq, fw, zs, ffzs, ffje, zfzs, kbzf, qh, sy, mx, lt, czy, fssj from rj"
+     " where rq = ? and coalesce(fw, '') = ? order by rowid desc",
+     {QString(), QString()}},
 }};
 
-static_assert(std::size_t(Stmt::D3) + 1 == 51, "one catalogue entry for each statement id, in order");
+static_assert(std::size_t(Stmt::D5) + 1 == 53, "one catalogue entry for each statement id, in order");
 
 // The statements the shared server runs in a text of its own. No operator writes a cheque, an
 // event or a payee directly there: the server's functions do (store/SharedRegister.cpp), with the
@@ -272,6 +288,8 @@ const char* serverText(Stmt id)
         return "select quillmate_void_leaf(?, ?, ?, ?) as zpid";
     case Stmt::Y6:
         return "select set_config('quillmate.registration_note', ?, true) is null as noted";
+    case Stmt::D4:
+        return "select quillmate_close_day(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     default:
         return nullptr;
     }

@@ -62,6 +62,8 @@ enum class Stmt
     D1,
     D2,
     D3,
+    D4,
+    D5,
 };
 
 /// One statement of the catalogue. Every value is bound as a parameter ("?"), so a quote in a

@@ -1,10 +1,14 @@
 #include "store/DayEnd.h"
 
+#include "common/Clock.h"
 #include "common/Error.h"
 #include "store/ChequeHistory.h"
 #include "store/DataModule.h"
 #include "store/Query.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 
 #include <map>
@@ -25,7 +29,169 @@ DayEndAccount& accountOf(std::map<qint64, DayEndAccount>& accounts, qint64 zhid)
     a.zhid = zhid;
     return a;
 }
+// A value of one line of a close's items: no tab or line break of its own.
+QString itemText(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+QString itemLine(const QString& what, const QString& value)
+{
+    return itemText(what) + QLatin1Char('\t') + itemText(value);
+}
+
+// The items of a close as "what" to "as it stood", in their order.
+QList<QPair<QString, QString>> splitItems(const QStringList& items)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& line : items) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        out.append(tab < 0 ? qMakePair(line, QString()) : qMakePair(line.left(tab), line.mid(tab + 1)));
+    }
+    return out;
+}
+
+QString yuan(qint64 fen)
+{
+    return QStringLiteral("%1%2.%3 元")
+        .arg(fen < 0 ? QStringLiteral("-") : QString())
+        .arg(qAbs(fen) / 100)
+        .arg(qAbs(fen) % 100, 2, 10, QLatin1Char('0'));
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 } // namespace
+
+DayClose DayCloseOf(const DayEnd& day)
+{
+    DayClose c;
+    c.day = day.day;
+    c.byOperator = day.byOperator;
+    c.cheques = day.chequeCount();
+    c.paidCount = day.paidCount;
+    c.paidFen = day.paidFen;
+    for (const auto& [state, n] : day.countsByState) {
+        if (state == QString::fromUtf8(kStateVoided) || state == QString::fromUtf8(kStateLost))
+            c.voided += n;
+    }
+    for (const DayEndAccount& a : day.accounts) {
+        // An account named in every item: the same number may stand in books of two accounts.
+        for (const DayEndCheque& q : a.cheques)
+            c.items << itemLine(
+                QStringLiteral("支票 %1（%2）").arg(q.number, a.name),
+                QStringLiteral("%1，%2 元，%3%4")
+                    .arg(q.payee, q.amount, q.state, q.reason.isEmpty() ? QString() : QStringLiteral("，") + q.reason));
+        for (const DayEndLeaf& l : a.blankLeaves) {
+            ++c.blankLeaves;
+            c.items << itemLine(QStringLiteral("空白支票 %1（%2）").arg(l.number, a.name),
+                                QStringLiteral("%1，%2").arg(l.event, l.reason));
+        }
+        for (const DayEndBook& b : a.books) {
+            c.skipped += int(b.skipped.size());
+            c.blanksLeft += b.blanks;
+        }
+    }
+    for (const DayEndChange& e : day.earlierChanges)
+        c.items << itemLine(QStringLiteral("以前的支票 %1 %2 %3").arg(e.number, e.event, e.time),
+                            QStringLiteral("%1，%2 元%3")
+                                .arg(e.payee, e.amount, e.note.isEmpty() ? QString() : QStringLiteral("，") + e.note));
+    c.head = day.head.hash;
+    return c;
+}
+
+QList<DayClose> DayCloses(TD_M& dm, const QDate& day, const QString& byOperator)
+{
+    QList<DayClose> out;
+    DmQuery* q = dm.ADOQ_rj;
+    const QueryCloser closer(*q);
+    q->setStatement(Stmt::D5, {day.toString(Qt::ISODate), byOperator.trimmed()});
+    q->open();
+    for (q->first(); !q->eof(); q->next()) {
+        DayClose c;
+        c.rjid = q->field(QStringLiteral("rjid")).toLongLong();
+        c.day = QDate::fromString(q->fieldText(QStringLiteral("rq")), Qt::ISODate);
+        c.byOperator = q->fieldText(QStringLiteral("fw"));
+        c.cheques = q->field(QStringLiteral("zs")).toInt();
+        c.paidCount = q->field(QStringLiteral("ffzs")).toInt();
+        c.paidFen = q->field(QStringLiteral("ffje")).toLongLong();
+        c.voided = q->field(QStringLiteral("zfzs")).toInt();
+        c.blankLeaves = q->field(QStringLiteral("kbzf")).toInt();
+        c.skipped = q->field(QStringLiteral("qh")).toInt();
+        c.blanksLeft = q->field(QStringLiteral("sy")).toInt();
+        const QString items = q->fieldText(QStringLiteral("mx"));
+        c.items = items.isEmpty() ? QStringList() : items.split(QLatin1Char('\n'));
+        c.head = q->fieldText(QStringLiteral("lt"));
+        c.closedBy = q->fieldText(QStringLiteral("czy"));
+        c.closedAt = q->fieldText(QStringLiteral("fssj"));
+        out.append(c);
+    }
+    return out;
+}
+
+DayClose CloseDay(TD_M& dm, const DayEnd& day)
+{
+    if (!day.day.isValid())
+        throw AppError(QStringLiteral("日结的日期无效。"));
+    if (day.day > Today())
+        throw AppError(QStringLiteral("%1 还没有到，不能日结。").arg(day.day.toString(Qt::ISODate)));
+    const DayClose c = DayCloseOf(day);
+    dm.transaction([&] {
+        DmQuery* q = dm.ADOQ_rj;
+        const QueryCloser closer(*q);
+        q->setStatement(Stmt::D4, {c.day.toString(Qt::ISODate), textOrNull(c.byOperator), c.cheques, c.paidCount,
+                                   c.paidFen, c.voided, c.blankLeaves, c.skipped, c.blanksLeft,
+                                   c.items.join(QLatin1Char('\n')), textOrNull(c.head), dm.operatorName(),
+                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        q->execute();
+    });
+    // As the register holds it: on the server the operator and the time are the server's.
+    const QList<DayClose> closes = DayCloses(dm, day.day, day.byOperator);
+    if (closes.isEmpty())
+        throw AppError(QStringLiteral("日结记录写入后读不到，请重新打开日结。"));
+    return closes.first();
+}
+
+QStringList DayCloseDifferences(const DayClose& closed, const DayClose& now)
+{
+    QStringList out;
+    if (closed.cheques != now.cheques)
+        out << QStringLiteral("当日登记支票: %1 张 → %2 张").arg(closed.cheques).arg(now.cheques);
+    if (closed.paidCount != now.paidCount || closed.paidFen != now.paidFen)
+        out << QStringLiteral("支付合计: %1 张 %2 → %3 张 %4")
+                   .arg(closed.paidCount)
+                   .arg(yuan(closed.paidFen))
+                   .arg(now.paidCount)
+                   .arg(yuan(now.paidFen));
+    if (closed.voided != now.voided)
+        out << QStringLiteral("当日支票作废或遗失: %1 张 → %2 张").arg(closed.voided).arg(now.voided);
+    if (closed.blankLeaves != now.blankLeaves)
+        out << QStringLiteral("作废或遗失的空白支票: %1 张 → %2 张").arg(closed.blankLeaves).arg(now.blankLeaves);
+    const QList<QPair<QString, QString>> before = splitItems(closed.items);
+    const QList<QPair<QString, QString>> after = splitItems(now.items);
+    QHash<QString, QString> afterByWhat;
+    for (const auto& [what, value] : after)
+        afterByWhat.insert(what, value);
+    QSet<QString> seen;
+    for (const auto& [what, value] : before) {
+        seen.insert(what);
+        const auto it = afterByWhat.constFind(what);
+        if (it == afterByWhat.constEnd())
+            out << QStringLiteral("%1: 日结时为“%2”，现在没有了").arg(what, value);
+        else if (*it != value)
+            out << QStringLiteral("%1: “%2” → “%3”").arg(what, value, *it);
+    }
+    for (const auto& [what, value] : after) {
+        if (!seen.contains(what))
+            out << QStringLiteral("%1: 日结后新增“%2”").arg(what, value);
+    }
+    return out;
+}
 
 int DayEnd::chequeCount() const
 {

@@ -93,6 +93,42 @@ struct DayEnd
     int chequeCount() const;
 };
 
+/// A day closed (日结): the day-end as it stood when it was closed, as the register keeps it.
+struct DayClose
+{
+    qint64 rjid = 0;
+    QDate day;
+    QString byOperator; // whose day; empty for every operator
+    int cheques = 0;    // registered that day
+    int paidCount = 0;
+    qint64 paidFen = 0;
+    int voided = 0;      // of the day's cheques, voided or lost
+    int blankLeaves = 0; // blank leaves voided or lost that day
+    int skipped = 0;     // numbers skipped in the books, when it was closed
+    int blanksLeft = 0;  // blank leaves left in the books, when it was closed
+    // The day's items one per line, "what\tas it stood": each cheque of the day, each blank leaf
+    // voided or lost, each change to an earlier cheque. What a later close compares.
+    QStringList items;
+    QString head; // the register's chain head (full hash) when it was closed
+    QString closedBy;
+    QString closedAt;
+};
+
+/// The day-end as a close would record it now.
+DayClose DayCloseOf(const DayEnd& day);
+
+/// The closes of a day, of one operator or of every operator (empty), the latest first.
+/// Throws AppError.
+QList<DayClose> DayCloses(TD_M& dm, const QDate& day, const QString& byOperator = {});
+
+/// Closes the day read in day: its day-end is added to the register (never changed after), with
+/// the operator signed in and the time. A day still to come is refused. Throws AppError.
+DayClose CloseDay(TD_M& dm, const DayEnd& day);
+
+/// What differs between a day as it was closed and as it is now, one line per difference in the
+/// clerk's terms (the totals first, then each item added, changed or gone); empty when nothing.
+QStringList DayCloseDifferences(const DayClose& closed, const DayClose& now);
+
 /// Reads the day-end of day: of one operator (as the history names them), or of every operator
 /// when byOperator is empty. Throws AppError.
 DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator = {});

@@ -31,6 +31,20 @@ namespace Zt_typro
 {
 namespace
 {
+// The tables whose rows the chain covers, in the order the first link lists them, and what each
+// row's link says of it in the clerk's terms: its number (ph) and its event or kind (sm).
+struct LinkOf
+{
+    const char* table;
+    const char* number;
+    const char* note;
+};
+const LinkOf kLinksOf[] = {
+    {"zp", "NEW.ph", "NULL"},      {"zpls", "(SELECT ph FROM zp WHERE rowid = NEW.zpid)", "NEW.sj"},
+    {"zpb", "NEW.qs", "NEW.hkfs"}, {"zpyz", "NEW.ph", "CASE WHEN NEW.kb = 1 THEN '空白作废' END"},
+    {"rj", "NEW.rq", "NEW.fw"},
+};
+
 // Links and rows read by one statement while the chain is checked.
 constexpr int kRowsPerRead = 50000;
 // Rows of the same table looked at, past a link whose record differs, for the record it holds.
@@ -408,6 +422,8 @@ QString kindCaption(const QString& kind)
         return QStringLiteral("支票簿");
     if (kind == QLatin1String("zpyz"))
         return QStringLiteral("支票所用的页");
+    if (kind == QLatin1String("rj"))
+        return QStringLiteral("日结记录");
     return kind;
 }
 
@@ -1063,6 +1079,8 @@ void describe(QSqlDatabase db, ChainProblem& p, const Link* link)
     } else if (p.kind == QLatin1String("zpyz")) {
         q.prepare(QStringLiteral("SELECT ph, CASE WHEN kb = 1 THEN '空白作废' ELSE '用于支票' END, NULL FROM zpyz"
                                  " WHERE rowid = ?"));
+    } else if (p.kind == QLatin1String("rj")) {
+        q.prepare(QStringLiteral("SELECT rq, '日结 ' || coalesce(fw, '全部操作员'), fssj FROM rj WHERE rowid = ?"));
     }
     if (!p.kind.isEmpty() && p.kind != QLatin1String("qs")) {
         q.addBindValue(p.key);
@@ -1090,6 +1108,8 @@ void describe(QSqlDatabase db, ChainProblem& p, const Link* link)
         p.event = QStringLiteral("购入%1支票簿").arg(link->noteText());
     else if (p.kind == QLatin1String("zpyz"))
         p.event = link->hasNote ? link->noteText() : QStringLiteral("用于支票");
+    else if (p.kind == QLatin1String("rj"))
+        p.event = QStringLiteral("日结 %1").arg(link->hasNote ? link->noteText() : QStringLiteral("全部操作员"));
     else
         p.event = kindCaption(p.kind);
 }
@@ -1104,6 +1124,21 @@ ChainProblem problemAt(QSqlDatabase db, ChainFault fault, const Link& link, cons
     p.detail = detail;
     describe(db, p, &link);
     return p;
+}
+
+// Whether the database has the table, asked without touching it: on the server a failed
+// statement would end the transaction the check reads in.
+bool tableExists(QSqlDatabase db, const QString& table)
+{
+    QSqlQuery q(db);
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    if (!q.prepare(server ? QStringLiteral("SELECT to_regclass(?) IS NOT NULL")
+                          : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?")))
+        throw AppError(failed(QStringLiteral("无法读取数据表 %1").arg(table), q.lastError()));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        throw AppError(failed(QStringLiteral("无法读取数据表 %1").arg(table), q.lastError()));
+    return q.value(0).toBool();
 }
 
 // The place of a table among ChainedTables(), -1 for none.
@@ -1251,7 +1286,10 @@ QString ChainReport::text() const
 
 QStringList ChainedTables()
 {
-    return {QStringLiteral("zp"), QStringLiteral("zpls"), QStringLiteral("zpb"), QStringLiteral("zpyz")};
+    QStringList out;
+    for (const LinkOf& l : kLinksOf)
+        out << QString::fromLatin1(l.table);
+    return out;
 }
 
 QString RecordBodySql(const QString& table, Dialect dialect, const QString& prefix)
@@ -1292,15 +1330,7 @@ QByteArray Sha256(const QByteArray& data)
 
 bool HasChain(QSqlDatabase db)
 {
-    // Asked without touching the table: on the server a failed statement would end the
-    // transaction the check reads in.
-    QSqlQuery q(db);
-    const bool server = db.driverName() == QLatin1String("QPSQL");
-    if (!q.exec(server ? QStringLiteral("SELECT to_regclass('jyl') IS NOT NULL")
-                       : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'jyl'")) ||
-        !q.next())
-        throw AppError(failed(QStringLiteral("无法读取校验链"), q.lastError()));
-    return q.value(0).toBool();
+    return tableExists(db, QStringLiteral("jyl"));
 }
 
 ChainHead ReadChainHead(QSqlDatabase db)
@@ -1622,6 +1652,9 @@ void AddStartLink(QSqlDatabase db, Dialect dialect)
     Hasher digester;
     QList<Coverage> coverage;
     for (const QString& t : ChainedTables()) {
+        // A table that comes with a later step of the same upgrade has no rows to cover yet.
+        if (!tableExists(db, t))
+            continue;
         TableRows rows(db, t, dialect);
         coverage << digestRows(digester, rows, std::numeric_limits<qint64>::max());
     }
@@ -1645,28 +1678,28 @@ void AddStartLink(QSqlDatabase db, Dialect dialect)
         throw AppError(failed(QStringLiteral("无法建立校验链"), q.lastError()));
 }
 
-QStringList FileChainTriggers()
+QString FileLinkTrigger(const QString& table)
 {
-    struct LinkOf
-    {
-        const char* table;
-        const char* number;
-        const char* note;
-    };
-    const LinkOf links[] = {
-        {"zp", "NEW.ph", "NULL"},
-        {"zpls", "(SELECT ph FROM zp WHERE rowid = NEW.zpid)", "NEW.sj"},
-        {"zpb", "NEW.qs", "NEW.hkfs"},
-        {"zpyz", "NEW.ph", "CASE WHEN NEW.kb = 1 THEN '空白作废' END"},
-    };
-    QStringList out;
-    for (const LinkOf& l : links)
-        out << QStringLiteral("CREATE TRIGGER %1_chained AFTER INSERT ON %1 BEGIN"
+    for (const LinkOf& l : kLinksOf) {
+        if (table != QLatin1String(l.table))
+            continue;
+        return QStringLiteral("CREATE TRIGGER %1_chained AFTER INSERT ON %1 BEGIN"
                               " INSERT INTO jyl (xh, bb, lx, jl, ph, sm) VALUES"
                               " ((SELECT coalesce(max(xh), 0) + 1 FROM jyl), %2, '%1', NEW.rowid, %3, %4); END")
-                   .arg(QLatin1String(l.table))
-                   .arg(kChainEncoding)
-                   .arg(QLatin1String(l.number), QString::fromUtf8(l.note));
+            .arg(QLatin1String(l.table))
+            .arg(kChainEncoding)
+            .arg(QLatin1String(l.number), QString::fromUtf8(l.note));
+    }
+    throw AppError(QStringLiteral("数据表 %1 不在校验链中。").arg(table));
+}
+
+QStringList FileChainTriggers(int version)
+{
+    QStringList out;
+    for (const LinkOf& l : kLinksOf) {
+        if (RegisterTable(QLatin1String(l.table)).since <= version)
+            out << FileLinkTrigger(QLatin1String(l.table));
+    }
     // A link is written once: made by the trigger, then given its hash before the commit.
     out << QStringLiteral("CREATE TRIGGER jyl_only_sealed BEFORE UPDATE ON jyl"
                           " WHEN OLD.hx IS NOT NULL OR NEW.hx IS NULL OR NEW.rowid IS NOT OLD.rowid"
@@ -1703,20 +1736,8 @@ QStringList ServerChainStatements(const QString& schema)
                    .arg(serverField(QStringLiteral("n")), serverField(QString::number(kChainEncoding)),
                         serverField(QStringLiteral("p_kind")), serverField(QStringLiteral("p_key")),
                         serverField(QStringLiteral("p_number")), serverField(QStringLiteral("p_note")));
-    struct LinkOf
-    {
-        const char* table;
-        const char* number;
-        const char* note;
-    };
-    const LinkOf links[] = {
-        {"zp", "NEW.ph", "NULL"},
-        {"zpls", "(SELECT ph FROM zp WHERE rowid = NEW.zpid)", "NEW.sj"},
-        {"zpb", "NEW.qs", "NEW.hkfs"},
-        {"zpyz", "NEW.ph", "CASE WHEN NEW.kb = 1 THEN '空白作废' END"},
-    };
     QStringList functions;
-    for (const LinkOf& l : links) {
+    for (const LinkOf& l : kLinksOf) {
         const QString table = QLatin1String(l.table);
         out << QStringLiteral("CREATE OR REPLACE FUNCTION quillmate_chain_%1() RETURNS trigger").arg(table) + head +
                    QStringLiteral(" BEGIN PERFORM quillmate_add_link('%1', NEW.rowid, %2, %3, %4); RETURN NULL; END $$")

@@ -110,8 +110,11 @@ void SealLinks(QSqlDatabase db);
 /// the owner, the server. Throws AppError.
 void AddStartLink(QSqlDatabase db, Dialect dialect);
 
-/// The file's triggers that make a link for every record added, and keep the links as made.
-QStringList FileChainTriggers();
+/// The file's triggers that make a link for every record added to the tables a file of version
+/// holds, and keep the links as made.
+QStringList FileChainTriggers(int version);
+/// The file's trigger that makes a link for every record added to table (one of ChainedTables()).
+QString FileLinkTrigger(const QString& table);
 /// The server's functions and triggers that add the links, and the rights on them; schema is the
 /// register's (quoted).
 QStringList ServerChainStatements(const QString& schema);

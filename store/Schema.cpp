@@ -63,6 +63,12 @@ QStringList bookTriggers()
                    .arg(inUse)};
 }
 
+// A day closed stays as it was closed.
+QStringList dayCloseTriggers()
+{
+    return onlyAddedTriggers("rj", "日结记录");
+}
+
 // The history of each cheque is only ever added to.
 QStringList historyTriggers()
 {
@@ -84,17 +90,25 @@ QStringList SchemaStatements(int version)
         indexes << CreateIndexSql(table, Dialect::File);
     }
     return tables + indexes + (version >= 2 ? historyTriggers() : QStringList()) +
-           (version >= 3 ? bookTriggers() : QStringList()) + (version >= 4 ? FileChainTriggers() : QStringList());
+           (version >= 3 ? bookTriggers() : QStringList()) +
+           (version >= 4 ? FileChainTriggers(version) : QStringList()) +
+           (version >= 5 ? dayCloseTriggers() : QStringList());
 }
 
 QStringList SchemaUpgradeStatements(int from)
 {
+    if (from == 4) {
+        // Version 4 to 5: the days closed, added only and chained like every record.
+        const Table& table = RegisterTable(QStringLiteral("rj"));
+        return QStringList{CreateTableSql(table, Dialect::File)} + CreateIndexSql(table, Dialect::File) +
+               dayCloseTriggers() + QStringList{FileLinkTrigger(QStringLiteral("rj"))};
+    }
     if (from == 3) {
         // Version 3 to 4: the register's chain. Its first link, which covers every record
         // already there, is the upgrade's to add (AddStartLink).
         const Table& table = RegisterTable(QStringLiteral("jyl"));
         return QStringList{CreateTableSql(table, Dialect::File)} + CreateIndexSql(table, Dialect::File) +
-               FileChainTriggers();
+               FileChainTriggers(4);
     }
     if (from == 2) {
         // Version 2 to 3: bank accounts, cheque books and the leaf of each cheque, and a blank

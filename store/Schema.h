@@ -31,9 +31,9 @@ void BindLayoutRow(QSqlQuery& q, const LayoutRow& row);
 /// The version of the schema this program writes and reads, kept in SQLite's user_version. A
 /// file without one (0) holds the first schema, whose payee use count stopped at 32767; version
 /// 1 has no history of each cheque (zpls); version 2 no bank accounts, cheque books and leaves
-/// (zh, zpb, zpyz). Older files are upgraded when the program opens them. A file of a later
-/// version is refused, never half-used.
-inline constexpr int kSchemaVersion = 4;
+/// (zh, zpb, zpyz); version 3 no chain of links (jyl); version 4 no days closed (rj). Older files are upgraded when the
+/// program opens them. A file of a later version is refused, never half-used.
+inline constexpr int kSchemaVersion = 5;
 
 /// The note of the registration given, when the history came in (version 2), to each cheque
 /// already in the register: such a cheque was printed by a program that kept no history.

@@ -49,6 +49,10 @@ QString trimmedBlanks()
 // checks hold every value to its column's limits; the functions add the rules of the program:
 // every cheque is registered when it is added, its payee counted there (a client never sets a
 // count), and an event follows the history of its cheque.
+// The argument types of quillmate_close_day, as its rights name it.
+constexpr char kCloseDayArguments[] =
+    "text, text, bigint, bigint, bigint, bigint, bigint, bigint, bigint, text, text, text, text";
+
 QStringList functionStatements(const QString& schema)
 {
     const QString head = QStringLiteral(
@@ -293,6 +297,31 @@ QStringList functionStatements(const QString& schema)
                            "   AND (l.locktype IN ('transactionid', 'advisory')"
                            "    OR (l.locktype = 'relation' AND l.mode NOT IN ('AccessShareLock', 'RowShareLock'))))") +
             ownWaiter,
+        // A day closed: the day-end as the clerk saw it, stamped with the operator signed in and
+        // the server's time. A clerk closes their own day or every operator's, never a day to come.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION quillmate_close_day(p_rq text, p_fw text, p_zs bigint, p_ffzs bigint,"
+            " p_ffje bigint, p_zfzs bigint, p_kbzf bigint, p_qh bigint, p_sy bigint, p_mx text, p_lt text,"
+            " p_czy text, p_fssj text) RETURNS bigint") +
+            head +
+            QStringLiteral(
+                " DECLARE"
+                "  new_id bigint;"
+                " BEGIN"
+                "  IF p_fw IS NOT NULL AND p_fw <> session_user THEN"
+                "   RAISE EXCEPTION '只能日结本人 (%) 或全部操作员的一天，不能日结 % 的。', session_user, p_fw"
+                "    USING ERRCODE = 'insufficient_privilege';"
+                "  END IF;"
+                "  IF p_rq > to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1),"
+                "    'YYYY-MM-DD') THEN"
+                "   RAISE EXCEPTION '% 还没有到，不能日结。', p_rq USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                "  INSERT INTO rj (rq, fw, zs, ffzs, ffje, zfzs, kbzf, qh, sy, mx, lt, czy, fssj) VALUES (p_rq, p_fw,"
+                "   p_zs, p_ffzs, p_ffje, p_zfzs, p_kbzf, p_qh, p_sy, p_mx, p_lt, session_user,"
+                "   to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1),"
+                "   'YYYY-MM-DD HH24:MI:SS')) RETURNING rowid INTO new_id;"
+                "  RETURN new_id;"
+                " END $$"),
         // Functions are everyone's to run unless said otherwise.
         QStringLiteral(
             "REVOKE ALL ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
@@ -300,14 +329,15 @@ QStringList functionStatements(const QString& schema)
             "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
             "quillmate_lock_holders(integer, interval), quillmate_lock_blockers(integer), "
             "quillmate_lock_book(bigint), quillmate_add_book(bigint, text, text, text, text, text, text), "
-            "quillmate_add_leaf(bigint, bigint, bigint, text, integer), quillmate_void_leaf(bigint, text, text, text) "
-            "FROM PUBLIC"),
-        QStringLiteral(
-            "GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
-            "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
-            "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
-            "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint, text, integer) TO quillmate_cashier, "
-            "quillmate_admin"),
+            "quillmate_add_leaf(bigint, bigint, bigint, text, integer), quillmate_void_leaf(bigint, text, text, text), "
+            "quillmate_close_day(%1) FROM PUBLIC")
+            .arg(QLatin1String(kCloseDayArguments)),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_cheque(text, text, text, text, text, text, text, text, "
+                       "text, text), quillmate_add_event(bigint, text, text, text, text), quillmate_add_payee(text), "
+                       "quillmate_add_payee(text, text, text), quillmate_set_payee_account(text, text, text), "
+                       "quillmate_lock_book(bigint), quillmate_add_leaf(bigint, bigint, bigint, text, integer), "
+                       "quillmate_close_day(%1) TO quillmate_cashier, quillmate_admin")
+            .arg(QLatin1String(kCloseDayArguments)),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_add_book(bigint, text, text, text, text, text, text), "
                        "quillmate_void_leaf(bigint, text, text, text) TO quillmate_admin"),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quillmate_lock_holders(integer, interval), "
@@ -365,11 +395,13 @@ QStringList schemaStatements(const QString& schema)
         // the owner writes a cheque, an event or a payee directly: the program's functions below
         // do, as the owner, with every value checked and stamped. The administrator also changes
         // the layouts. The history is only ever added to: no role but the owner updates or deletes it.
-        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn, jyl FROM PUBLIC"),
-        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn, jyl FROM quillmate_cashier, "
-                       "quillmate_auditor, quillmate_admin"),
-        QStringLiteral("GRANT SELECT ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, prn, jyl TO quillmate_cashier, "
-                       "quillmate_auditor, quillmate_admin"),
+        QStringLiteral("REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, rj, prn, jyl FROM PUBLIC"),
+        QStringLiteral(
+            "REVOKE ALL ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, rj, prn, jyl FROM quillmate_cashier, "
+            "quillmate_auditor, quillmate_admin"),
+        QStringLiteral(
+            "GRANT SELECT ON quillmate_schema, skr, zh, zpb, zp, zpls, zpyz, rj, prn, jyl TO quillmate_cashier, "
+            "quillmate_auditor, quillmate_admin"),
         QStringLiteral("GRANT UPDATE (kjx, kjy, dy) ON prn TO quillmate_admin"),
         // The administrator keeps the bank accounts; books and leaves go through the functions.
         QStringLiteral("GRANT INSERT (mc, fkhmc, cprzh, mr), UPDATE (mc, fkhmc, cprzh, mr) ON zh TO quillmate_admin"),
@@ -378,10 +410,10 @@ QStringList schemaStatements(const QString& schema)
         // added (currval).
         QStringLiteral(
             "REVOKE ALL ON SEQUENCE skr_rowid_seq, zh_rowid_seq, zpb_rowid_seq, zp_rowid_seq, zpls_rowid_seq, "
-            "zpyz_rowid_seq, prn_rowid_seq, jyl_rowid_seq FROM PUBLIC, quillmate_cashier, quillmate_auditor, quillmate_admin"),
+            "zpyz_rowid_seq, rj_rowid_seq, prn_rowid_seq, jyl_rowid_seq FROM PUBLIC, quillmate_cashier, quillmate_auditor, quillmate_admin"),
         QStringLiteral(
             "GRANT SELECT ON SEQUENCE skr_rowid_seq, zh_rowid_seq, zpb_rowid_seq, zp_rowid_seq, zpls_rowid_seq, "
-            "zpyz_rowid_seq, prn_rowid_seq, jyl_rowid_seq TO quillmate_cashier, quillmate_auditor, quillmate_admin"),
+            "zpyz_rowid_seq, rj_rowid_seq, prn_rowid_seq, jyl_rowid_seq TO quillmate_cashier, quillmate_auditor, quillmate_admin"),
     };
     out << functionStatements(schema);
     // The chain: a link for every record added, made by the server as the owner.
@@ -580,7 +612,7 @@ void InitSharedRegister(const QString& connection, const std::function<void(cons
                         QStringLiteral("记录结构版本"));
         }
         say(QStringLiteral("数据表: skr (收款人)、zh (银行账户)、zpb (支票簿)、zp (支票登记簿)、zpls (支票记录)、"
-                           "zpyz (支票所用的页)、prn (版面)、jyl (校验链)，结构版本 %1。")
+                           "zpyz (支票所用的页)、rj (日结记录)、prn (版面)、jyl (校验链)，结构版本 %1。")
                 .arg(kSchemaVersion));
         say(QStringLiteral("写入只经服务器函数: quillmate_add_cheque、quillmate_add_event、quillmate_add_payee、"
                            "quillmate_set_payee_account。"));
@@ -675,7 +707,7 @@ MigrationCounts MigrateToShared(QSqlDatabase file, const QString& connection,
     MigrationCounts counts;
     try {
         // Nobody prints into the register while it is being moved in.
-        server.exec(QStringLiteral("LOCK TABLE skr, zh, zpb, zp, zpls, zpyz, prn, jyl IN ACCESS EXCLUSIVE MODE"),
+        server.exec(QStringLiteral("LOCK TABLE skr, zh, zpb, zp, zpls, zpyz, rj, prn, jyl IN ACCESS EXCLUSIVE MODE"),
                     QStringLiteral("锁定共享登记簿"));
         const qint64 payees = countOf(db, QStringLiteral("skr"));
         const qint64 cheques = countOf(db, QStringLiteral("zp"));

@@ -97,6 +97,30 @@ const std::array<Index, 4> kLeafIndexes = {{
     {"zpyz_by_number", "(ph, kb)", "(ph, kb)"},
 }};
 
+// The days closed (version 5 on): a cashier's day-end as it stood when the day was closed, of
+// one operator (fw) or of every operator (fw NULL), with its counts, its total paid in fen, the
+// day's items one per line (mx: "key\tvalue", from which a later close of the same day shows
+// what changed), the chain head then, who closed it and when. Only added: a day closed again
+// gets a record of its own.
+const std::array<Column, 13> kDayClose = {{
+    {"rq", "日期", K::Date, 0, true},
+    {"fw", "日结的操作员", K::Text, 64},
+    {"zs", "支票张数", K::Integer, 0, true},
+    {"ffzs", "付款张数", K::Integer, 0, true},
+    {"ffje", "付款合计(分)", K::Integer, 0, true},
+    {"zfzs", "作废张数", K::Integer, 0, true},
+    {"kbzf", "空白作废张数", K::Integer, 0, true},
+    {"qh", "缺号张数", K::Integer, 0, true},
+    {"sy", "剩余空白张数", K::Integer, 0, true},
+    {"mx", "明细", K::Text, 400000},
+    {"lt", "链头", K::Text, 64},
+    {"czy", "操作员", K::Text, 64},
+    {"fssj", "时间", K::Text, 19, true},
+}};
+const std::array<Index, 1> kDayCloseIndexes = {{
+    {"rj_by_day", "(rq, fw)", "(rq, fw, rowid)"},
+}};
+
 // The register's chain (version 4 on): one link for each record the register adds (a cheque,
 // an event of its history, a book bought, a leaf used), in the order they were added, without
 // gaps. Each link's hash covers the previous link's and the record's canonical encoding
@@ -129,13 +153,14 @@ const std::array<Index, 1> kLayoutIndexes = {{
     {"prn_by_form", "(win, kjmc)", "(win, kjmc)"},
 }};
 
-const std::array<Table, 8> kTables = {{
+const std::array<Table, 9> kTables = {{
     {"skr", "收款人", "skrmc", 0, kPayee, kPayeeIndexes},
     {"zh", "银行账户", "mc", 3, kAccount, kAccountIndexes},
     {"zpb", "支票簿", "qs", 3, kBook, kBookIndexes},
     {"zp", "支票", "ph", 0, kCheque, kChequeIndexes},
     {"zpls", "支票记录", "zpid", 2, kHistory, kHistoryIndexes},
     {"zpyz", "支票所用的页", "zpid", 3, kLeaf, kLeafIndexes},
+    {"rj", "日结记录", "rq", 5, kDayClose, kDayCloseIndexes},
     {"prn", "版面", "kjmc", 0, kLayout, kLayoutIndexes},
     {"jyl", "校验链", "xh", 4, kChainLink, kChainIndexes},
 }};

@@ -596,8 +596,8 @@ private slots:
         BackupDatabase(*D_M, saved);
         {
             Connection file(saved);
-            for (const char* sql :
-                 {"drop table jyl", "drop table zpyz", "drop table zpb", "drop table zh", "pragma user_version = 2"})
+            for (const char* sql : {"drop table rj", "drop table jyl", "drop table zpyz", "drop table zpb",
+                                    "drop table zh", "pragma user_version = 2"})
                 QVERIFY(file.exec(QString::fromLatin1(sql)));
         }
         const auto prepared = PrepareRestore(D_M->databasePath(), saved);

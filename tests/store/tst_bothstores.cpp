@@ -330,6 +330,16 @@ const QList<Case>& allCases()
                    {QStringLiteral("fssj"), QStringLiteral("2026-01-01 00:00:00")}}},
                  {QStringLiteral("prn"),
                   {{QStringLiteral("kjmc"), QStringLiteral("P_zz_test")}, {QStringLiteral("dy"), 1}}},
+                 {QStringLiteral("rj"),
+                  {{QStringLiteral("rq"), QStringLiteral("2026-01-01")},
+                   {QStringLiteral("zs"), 0},
+                   {QStringLiteral("ffzs"), 0},
+                   {QStringLiteral("ffje"), 0},
+                   {QStringLiteral("zfzs"), 0},
+                   {QStringLiteral("kbzf"), 0},
+                   {QStringLiteral("qh"), 0},
+                   {QStringLiteral("sy"), 0},
+                   {QStringLiteral("fssj"), QStringLiteral("2026-01-01 18:00:00")}}},
                  {QStringLiteral("jyl"),
                   {{QStringLiteral("bb"), 1},
                    {QStringLiteral("lx"), QStringLiteral("zp")},
@@ -395,7 +405,7 @@ const QList<Case>& allCases()
                  }
              }
              // Every text, position, flag and date column of the tables was tried.
-             QCOMPARE(checked, server ? 38 : 40);
+             QCOMPARE(checked, server ? 44 : 46);
          }},
         {"a transaction that fails part way stores nothing of it",
          [](Store& s) {

@@ -7,6 +7,7 @@
 #include "store/ChequeStore.h"
 #include "store/DataModule.h"
 #include "store/DayEnd.h"
+#include "store/RegisterChain.h"
 #include "store/SharedStore.h"
 #include "tests/support/SharedRegister.h"
 #include "tests/support/TestEnv.h"
@@ -92,6 +93,8 @@ class TestDayEnd : public QObject
 private slots:
     void aDayIsCountedAndTotalled_data();
     void aDayIsCountedAndTotalled();
+    void aClosedDayIsKeptAndComparedLater_data();
+    void aClosedDayIsKeptAndComparedLater();
     void amountsInFen_data();
     void amountsInFen();
 };
@@ -204,6 +207,117 @@ void TestDayEnd::aDayIsCountedAndTotalled()
     QCOMPARE(other.paidFen, qint64(0));
 
     QVERIFY(!day.head.isEmpty());
+}
+
+void TestDayEnd::aClosedDayIsKeptAndComparedLater_data()
+{
+    aDayIsCountedAndTotalled_data();
+}
+
+// A day closed is kept as it was; a later close of the same day names what changed since, and is
+// a record of its own beside the first.
+void TestDayEnd::aClosedDayIsKeptAndComparedLater()
+{
+    QFETCH(QString, store);
+    Store s(store);
+    if (!s.error().isEmpty())
+        QFAIL(qPrintable(s.error()));
+    const QDate today = QDate::currentDate();
+    const qint64 zhid = AddBankAccount(
+        s.dm, {0, QStringLiteral("基本户"), QStringLiteral("工行"), QStringLiteral("123"), true});
+    const qint64 book = BuyChequeBook(s.dm, zhid, QStringLiteral("转帐"), QStringLiteral("2001"),
+                                      QStringLiteral("2010"), today);
+    QList<qint64> ids;
+    for (const auto& [ph, amount] : QList<QPair<QString, QString>>{
+             {QStringLiteral("2001"), QStringLiteral("1000.00")}, {QStringLiteral("2002"), QStringLiteral("234.56")}}) {
+        ChequeValues c = cheque(ph, QStringLiteral("单位%1").arg(ph), amount, zhid);
+        c.zpbid = book;
+        ids << StoreChequeOnLeaf(s.dm, c, StoreOptions{kAnyNumberUses, false, {}});
+        AddChequeEvent(s.dm, ids.last(), ChequeEvent::Printed, QStringLiteral("打印机"));
+    }
+
+    QVERIFY(DayCloses(s.dm, today).isEmpty());
+    const DayClose first = CloseDay(s.dm, ReadDayEnd(s.dm, today));
+    QVERIFY(first.rjid > 0);
+    QCOMPARE(first.day, today);
+    QCOMPARE(first.byOperator, QString());
+    QCOMPARE(first.cheques, 2);
+    QCOMPARE(first.paidCount, 2);
+    QCOMPARE(first.paidFen, qint64(123456));
+    QCOMPARE(first.blanksLeft, 8);
+    QVERIFY(!first.closedBy.isEmpty());
+    QVERIFY(first.closedAt.startsWith(today.toString(Qt::ISODate)));
+    QCOMPARE(first.items.size(), 2);
+    QVERIFY2(first.items.first().startsWith(QStringLiteral("支票 2001（基本户）\t单位2001，1000.00 元，")),
+             qPrintable(first.items.first()));
+    QVERIFY(!first.head.isEmpty());
+
+    // Nothing changed: nothing to tell.
+    QVERIFY(DayCloseDifferences(first, DayCloseOf(ReadDayEnd(s.dm, today))).isEmpty());
+
+    // After the close, 2002 is voided and the blank 2005 lost.
+    AddChequeEvent(s.dm, ids.at(1), ChequeEvent::Voided, QStringLiteral("收款人名称写错"));
+    VoidBlankLeaf(s.dm, StoredBook(s.dm, book), QStringLiteral("2005"), false, QStringLiteral("污损"));
+    const DayClose now = DayCloseOf(ReadDayEnd(s.dm, today));
+    const QStringList changes = DayCloseDifferences(DayCloses(s.dm, today).first(), now);
+    QVERIFY2(changes.contains(QStringLiteral("支付合计: 2 张 1234.56 元 → 1 张 1000.00 元")),
+             qPrintable(changes.join('\n')));
+    QVERIFY2(changes.contains(QStringLiteral("当日支票作废或遗失: 0 张 → 1 张")), qPrintable(changes.join('\n')));
+    QVERIFY2(changes.contains(QStringLiteral("作废或遗失的空白支票: 0 张 → 1 张")), qPrintable(changes.join('\n')));
+    const QString voidLine =
+        QStringLiteral("支票 2002（基本户）: “单位2002，234.56 元，%1” → “单位2002，234.56 元，%2，收款人名称写错”")
+            .arg(QString::fromUtf8(kStatePrinted), QString::fromUtf8(kStateVoided));
+    const bool voidTold = changes.contains(voidLine);
+    const bool leafTold = changes.contains(QStringLiteral("空白支票 2005（基本户）: 日结后新增“作废，污损”"));
+    QVERIFY2(voidTold && leafTold, qPrintable(changes.join('\n')));
+
+    // Closed again: a second record; the first stays as it was.
+    const DayClose second = CloseDay(s.dm, ReadDayEnd(s.dm, today));
+    const QList<DayClose> closes = DayCloses(s.dm, today);
+    QCOMPARE(closes.size(), 2);
+    QCOMPARE(closes.at(0).rjid, second.rjid);
+    QCOMPARE(closes.at(1).rjid, first.rjid);
+    QCOMPARE(closes.at(1).items, first.items);
+    QCOMPARE(closes.at(1).paidFen, qint64(123456));
+    QCOMPARE(second.paidFen, qint64(100000));
+    QCOMPARE(second.blankLeaves, 1);
+    // Every operator's close is not one operator's.
+    QVERIFY(DayCloses(s.dm, today, QStringLiteral("出纳甲")).isEmpty());
+
+    // A day still to come is not closed.
+    DayEnd tomorrow = ReadDayEnd(s.dm, today.addDays(1));
+    try {
+        CloseDay(s.dm, tomorrow);
+        QFAIL("a day still to come was closed");
+    } catch (const AppError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("还没有到")), qPrintable(e.message()));
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(s.dm.connectionName());
+    if (s.shared) {
+        // On the server a clerk closes their own day or everyone's, never another operator's: the
+        // server's function says so whatever the program sends.
+        DayEnd someoneElse = ReadDayEnd(s.dm, today, QStringLiteral("另一位出纳"));
+        try {
+            CloseDay(s.dm, someoneElse);
+            QFAIL("another operator's day was closed");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("只能日结本人")), qPrintable(e.message()));
+        }
+    } else {
+        // The file keeps a close as it was written.
+        QSqlQuery q(db);
+        QVERIFY(!q.exec(QStringLiteral("UPDATE rj SET ffje = 1")));
+        QVERIFY2(q.lastError().text().contains(QStringLiteral("日结记录只能添加")), qPrintable(q.lastError().text()));
+        QVERIFY(!q.exec(QStringLiteral("DELETE FROM rj")));
+    }
+    // Each close is a link of the register's chain.
+    const ChainReport chain = VerifyChain(db, s.shared ? Dialect::Server : Dialect::File);
+    QVERIFY2(chain.whole(), qPrintable(chain.text()));
+    QSqlQuery last(db);
+    QVERIFY(last.exec(QStringLiteral("SELECT lx, jl FROM jyl ORDER BY xh DESC LIMIT 1")) && last.next());
+    QCOMPARE(last.value(0).toString(), QStringLiteral("rj"));
+    QCOMPARE(last.value(1).toLongLong(), second.rjid);
 }
 
 void TestDayEnd::amountsInFen_data()
