@@ -21,6 +21,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string_view>
@@ -386,6 +387,89 @@ qsizetype ExportRegisterWorkbook(TD_M& dm, const QList<qint64>& keys, const QStr
 {
     return exportSafely(dm, path, [&](const QString& part, const QString& shown) {
         return writeWorkbook(dm, keys, part, shown, progress);
+    });
+}
+
+QList<PayeeTotal> PayeeTotals(const QList<QStringList>& rows)
+{
+    const int payeeIndex = columnIndex("收款人");
+    QList<PayeeTotal> out;
+    QHash<QString, qsizetype> at;
+    for (const QStringList& row : rows) {
+        if (row.size() <= std::max({payeeIndex, kAmountIndex, kStateIndex}))
+            continue;
+        const QString& state = row.at(kStateIndex);
+        const QString payee = row.at(payeeIndex).trimmed();
+        if (payee.isEmpty() || state == QString::fromUtf8(kStateLost))
+            continue;
+        qsizetype i = at.value(payee, -1);
+        if (i < 0) {
+            i = out.size();
+            at.insert(payee, i);
+            out.append({payee, 0, 0, 0});
+        }
+        PayeeTotal& t = out[i];
+        if (state == QString::fromUtf8(kStateVoided)) {
+            ++t.voided;
+        } else if (state == QString::fromUtf8(kStatePrinted) || state == QString::fromUtf8(kStateReprinted)) {
+            qint64 fen = 0;
+            ++t.count;
+            if (AmountInFen(row.at(kAmountIndex), &fen))
+                t.fen += fen;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const PayeeTotal& a, const PayeeTotal& b) {
+        return a.fen != b.fen ? a.fen > b.fen : a.payee < b.payee;
+    });
+    return out;
+}
+
+void ExportPayeeTotalsWorkbook(TD_M& dm, const QList<PayeeTotal>& totals, const QString& what, const QString& path)
+{
+    exportSafely(dm, path, [&](const QString& part, const QString& shown) -> qsizetype {
+        const QByteArray partName = QFile::encodeName(part);
+        lxw_workbook* book = workbook_new(partName.constData());
+        if (!book)
+            throw AppError(QStringLiteral("无法写入文件 %1。").arg(shown));
+        lxw_format* bold = workbook_add_format(book);
+        format_set_bold(bold);
+        lxw_format* money = workbook_add_format(book);
+        format_set_num_format(money, "#,##0.00");
+        lxw_format* moneyTotal = workbook_add_format(book);
+        format_set_num_format(moneyTotal, "#,##0.00");
+        format_set_bold(moneyTotal);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, QStringLiteral("按收款人汇总").toUtf8().constData());
+        worksheet_set_column(sheet, 0, 0, 36, nullptr);
+        worksheet_set_column(sheet, 1, 1, 8, nullptr);
+        worksheet_set_column(sheet, 2, 2, 16, nullptr);
+        worksheet_set_column(sheet, 3, 3, 10, nullptr);
+        worksheet_write_string(sheet, 0, 0, what.toUtf8().constData(), bold);
+        const char* titles[] = {"收款人", "张数", "金额", "作废张数"};
+        for (lxw_col_t c = 0; c < 4; ++c)
+            worksheet_write_string(sheet, 1, c, titles[c], bold);
+        lxw_row_t row = 2;
+        qint64 count = 0;
+        qint64 fen = 0;
+        qint64 voided = 0;
+        for (const PayeeTotal& t : totals) {
+            // A string cell is never run as a formula, whatever the payee starts with.
+            worksheet_write_string(sheet, row, 0, t.payee.toUtf8().constData(), nullptr);
+            worksheet_write_number(sheet, row, 1, t.count, nullptr);
+            worksheet_write_number(sheet, row, 2, double(t.fen) / 100.0, money);
+            worksheet_write_number(sheet, row, 3, t.voided, nullptr);
+            count += t.count;
+            fen += t.fen;
+            voided += t.voided;
+            ++row;
+        }
+        worksheet_write_string(sheet, row, 0, QStringLiteral("合计").toUtf8().constData(), bold);
+        worksheet_write_number(sheet, row, 1, double(count), bold);
+        worksheet_write_number(sheet, row, 2, double(fen) / 100.0, moneyTotal);
+        worksheet_write_number(sheet, row, 3, double(voided), bold);
+        const lxw_error closed = workbook_close(book);
+        if (closed != LXW_NO_ERROR)
+            throw AppError(QStringLiteral("无法写入文件 %1: %2").arg(shown, QString::fromUtf8(lxw_strerror(closed))));
+        return totals.size();
     });
 }
 

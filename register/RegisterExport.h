@@ -61,4 +61,23 @@ qsizetype ExportRegisterRows(TD_M& dm, const QList<qint64>& keys, const QString&
 qsizetype ExportRegisterWorkbook(TD_M& dm, const QList<qint64>& keys, const QString& path,
                                  const WorkProgress& progress = {});
 
+/// A payee's cheques among a search's rows: those paid (printed or printed again) with their count
+/// and total in fen, and how many of theirs were voided (not paid, not in the total).
+struct PayeeTotal
+{
+    QString payee;
+    int count = 0;
+    qint64 fen = 0;
+    int voided = 0;
+};
+
+/// One row per payee of rows (as ReadRegisterRows gives them), the largest total first (equal
+/// totals by payee); a blank leaf voided or lost (no payee) is left out.
+QList<PayeeTotal> PayeeTotals(const QList<QStringList>& rows);
+
+/// Writes totals as an Excel workbook at path: a title line (what), the header 收款人, 张数, 金额,
+/// 作废张数, one row per payee (the total a number shown with two decimals), then the sum of them
+/// all. Written and refused like ExportRegisterWorkbook. Throws AppError naming the file.
+void ExportPayeeTotalsWorkbook(TD_M& dm, const QList<PayeeTotal>& totals, const QString& what, const QString& path);
+
 } // namespace Zt_typro

@@ -94,4 +94,35 @@ PagedReport RegisterSheet(const QList<QStringList>& rows, const QString& what, c
     sheet.addSignatures({QStringLiteral("制表"), QStringLiteral("审核")});
     return sheet;
 }
+
+PagedReport PayeeTotalsSheet(const QList<PayeeTotal>& totals, const QString& what, const ChainHead& head)
+{
+    PagedReport sheet(
+        QStringLiteral("按收款人汇总"),
+        QStringLiteral("%1    收款人 %2 个    登记簿链头: %3").arg(what).arg(totals.size()).arg(head.shortText()));
+    QList<QStringList> table;
+    table.reserve(totals.size());
+    qint64 count = 0;
+    qint64 fen = 0;
+    qint64 voided = 0;
+    for (const PayeeTotal& t : totals) {
+        table << QStringList{t.payee, QString::number(t.count), GroupedAmountText(t.fen),
+                             t.voided ? QString::number(t.voided) : QString()};
+        count += t.count;
+        fen += t.fen;
+        voided += t.voided;
+    }
+    table << QStringList{QStringLiteral("合计"), QString::number(count), GroupedAmountText(fen),
+                         voided ? QString::number(voided) : QString()};
+    sheet.addTable({{QStringLiteral("收款人"), 80},
+                    {QStringLiteral("张数"), 20, Qt::AlignRight},
+                    {QStringLiteral("金额"), 40, Qt::AlignRight},
+                    {QStringLiteral("作废张数"), 20, Qt::AlignRight}},
+                   table);
+    sheet.addText(QStringLiteral("支付合计（已打印及重打，作废的除外）: %1 张，金额 ￥%2，人民币大写: %3")
+                      .arg(count)
+                      .arg(GroupedAmountText(fen), PaidCapitals(fen)));
+    sheet.addSignatures({QStringLiteral("制表"), QStringLiteral("审核")});
+    return sheet;
+}
 } // namespace Zt_typro

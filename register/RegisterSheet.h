@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/PagedReport.h"
+#include "register/RegisterExport.h"
 #include "store/RegisterChain.h"
 
 #include <QList>
@@ -14,4 +15,9 @@ namespace Zt_typro
 /// and printed again) in figures and in capitals, and the register's chain head. what says which
 /// search it is ("日期 2026-01-01 至 2026-12-31").
 PagedReport RegisterSheet(const QList<QStringList>& rows, const QString& what, const ChainHead& head);
+
+/// Totals by payee (按收款人汇总) of a search: one row per payee with the count and total of the
+/// cheques paid and how many were voided, largest first as given, then the sum in figures and in
+/// capitals and the chain head.
+PagedReport PayeeTotalsSheet(const QList<PayeeTotal>& totals, const QString& what, const ChainHead& head);
 } // namespace Zt_typro

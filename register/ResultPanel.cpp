@@ -7,6 +7,7 @@
 #include "common/Prompt.h"
 #include "numerals/Amount.h"
 #include "register/ChequeDialogs.h"
+#include "register/PayeeTotalsDialog.h"
 #include "register/RegisterExport.h"
 #include "register/RegisterSheet.h"
 #include "store/DataModule.h"
@@ -279,6 +280,8 @@ ResultPanel::ResultPanel(QWidget* parent)
     connectGuarded(Button_zpcx_ls, &QPushButton::clicked, this, [this] { Button_zpcx_lsClick(); });
     Button_zpcx_dy = named<QPushButton>(this, "Button_zpcx_dy", QStringLiteral("打印登记簿"));
     connectGuarded(Button_zpcx_dy, &QPushButton::clicked, this, [this] { Button_zpcx_dyClick(); });
+    Button_zpcx_hz = named<QPushButton>(this, "Button_zpcx_hz", QStringLiteral("汇总"));
+    connectGuarded(Button_zpcx_hz, &QPushButton::clicked, this, [this] { Button_zpcx_hzClick(); });
     Label_zpcx_lt = named<QLabel>(this, "Label_zpcx_lt");
     Label_zpcx_lt->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     Label_zpcx_lt->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -377,10 +380,11 @@ void ResultPanel::layOutParts()
     DBGrid_cx->setGeometry(2, 19, width() - 4, height() - 21 - 28);
     Button_zpcx_dc->setGeometry(width() - 2 - 75, height() - 27, 75, 25);
     Button_zpcx_dy->setGeometry(width() - 2 - 75 - 4 - 90, height() - 27, 90, 25);
+    Button_zpcx_hz->setGeometry(width() - 2 - 75 - 4 - 90 - 4 - 60, height() - 27, 60, 25);
     Button_zpcx_cd->setGeometry(2, height() - 27, 75, 25);
     Button_zpcx_zf->setGeometry(2 + 79, height() - 27, 75, 25);
     Button_zpcx_ls->setGeometry(2 + 2 * 79, height() - 27, 75, 25);
-    Label_zpcx_lt->setGeometry(2 + 3 * 79, height() - 27, width() - 2 - 75 - 4 - 90 - 4 - (2 + 3 * 79), 25);
+    Label_zpcx_lt->setGeometry(2 + 3 * 79, height() - 27, width() - 2 - 75 - 4 - 90 - 4 - 60 - 4 - (2 + 3 * 79), 25);
 }
 
 void ResultPanel::resizeEvent(QResizeEvent* event)
@@ -419,36 +423,57 @@ void ResultPanel::BitBtn_zpcxjg_closeClick()
     hide();
 }
 
-void ResultPanel::Button_zpcx_dyClick()
+QString ResultPanel::searchDescription() const
+{
+    const Zt_typro::DmQuery* search = D_M->ADOQ_zpcx;
+    const QVariantList values = search->values();
+    const QString first = values.isEmpty() ? QString() : values.first().toString();
+    switch (search->statement()) {
+    case Zt_typro::Stmt::Z2:
+        return QStringLiteral("查询: 票号 %1").arg(first);
+    case Zt_typro::Stmt::Z3:
+        return QStringLiteral("查询: 日期 %1 至 %2")
+            .arg(first, values.size() > 1 ? values.at(1).toString() : QString());
+    case Zt_typro::Stmt::Z4:
+        return QStringLiteral("查询: 收款人 %1").arg(first);
+    default:
+        return QStringLiteral("查询结果");
+    }
+}
+
+std::optional<QList<QStringList>> ResultPanel::searchRows(const QString& what)
 {
     Zt_typro::DmQuery* search = D_M->ADOQ_zpcx;
     if (!search->isOpen()) {
-        Zt_typro::prompter().inform(this, QStringLiteral("提示"), QStringLiteral("没有查询结果可以打印，请先查询。"));
-        return;
+        Zt_typro::prompter().inform(this, QStringLiteral("提示"),
+                                    QStringLiteral("没有查询结果可以%1，请先查询。").arg(what));
+        return std::nullopt;
     }
-    const QVariantList values = search->values();
-    const QString first = values.isEmpty() ? QString() : values.first().toString();
-    QString what;
-    switch (search->statement()) {
-    case Zt_typro::Stmt::Z2:
-        what = QStringLiteral("查询: 票号 %1").arg(first);
-        break;
-    case Zt_typro::Stmt::Z3:
-        what =
-            QStringLiteral("查询: 日期 %1 至 %2").arg(first, values.size() > 1 ? values.at(1).toString() : QString());
-        break;
-    case Zt_typro::Stmt::Z4:
-        what = QStringLiteral("查询: 收款人 %1").arg(first);
-        break;
-    default:
-        what = QStringLiteral("查询结果");
-        break;
-    }
-    TD_M& dm = Zt_typro::RequireDataModule();
     QList<QStringList> rows;
-    Zt_typro::ReadRegisterRows(dm, search->keys(), [&rows](const QStringList& row) { rows << row; });
+    Zt_typro::ReadRegisterRows(Zt_typro::RequireDataModule(), search->keys(),
+                               [&rows](const QStringList& row) { rows << row; });
+    return rows;
+}
+
+void ResultPanel::Button_zpcx_dyClick()
+{
+    const std::optional<QList<QStringList>> rows = searchRows(QStringLiteral("打印"));
+    if (!rows)
+        return;
+    TD_M& dm = Zt_typro::RequireDataModule();
     const Zt_typro::ChainHead head = Zt_typro::ReadChainHead(QSqlDatabase::database(dm.connectionName(), false));
-    Zt_typro::PreviewPagedReport(Zt_typro::RegisterSheet(rows, what, head), this);
+    Zt_typro::PreviewPagedReport(Zt_typro::RegisterSheet(*rows, searchDescription(), head), this);
+}
+
+void ResultPanel::Button_zpcx_hzClick()
+{
+    const std::optional<QList<QStringList>> rows = searchRows(QStringLiteral("汇总"));
+    if (!rows)
+        return;
+    TD_M& dm = Zt_typro::RequireDataModule();
+    const Zt_typro::ChainHead head = Zt_typro::ReadChainHead(QSqlDatabase::database(dm.connectionName(), false));
+    TFrm_hz dialog(window(), Zt_typro::PayeeTotals(*rows), searchDescription(), head);
+    dialog.exec();
 }
 
 void ResultPanel::Button_zpcx_dcClick()

@@ -7,6 +7,7 @@
 #include <QIdentityProxyModel>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -73,6 +74,7 @@ public:
     QPushButton* Button_zpcx_zf;
     QPushButton* Button_zpcx_ls;
     QPushButton* Button_zpcx_dy;
+    QPushButton* Button_zpcx_hz;
     /// The register's chain head: what a clerk writes down or compares with a printed one.
     QLabel* Label_zpcx_lt;
 
@@ -106,8 +108,17 @@ public:
     /// "打印登记簿": the rows the grid lists, as the register on paper (支票登记簿) in the print
     /// preview, in number order with their totals.
     void Button_zpcx_dyClick();
+    /// "汇总": the rows the grid lists summed up by payee (Frm_hz), to print or export.
+    void Button_zpcx_hzClick();
     /// Shows the register's current chain head under the grid.
     void showChainHead();
+
+private:
+    /// What the last search asked for, for the sheets' subtitles ("查询: 日期 … 至 …").
+    QString searchDescription() const;
+    /// The rows the last search found (as ReadRegisterRows gives them); none, after telling the
+    /// operator, when there is no search result to (what) yet.
+    std::optional<QList<QStringList>> searchRows(const QString& what);
 
 protected:
     /// The grid fills the panel, grown or not (see WorkingPanel::setGrowsWithParent).

@@ -8,10 +8,17 @@
 #include "tests/register/RegisterFixture.h"
 #include "tests/support/PdfWords.h"
 
+#include "register/PayeeTotalsDialog.h"
+
+#include <QApplication>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 using namespace Zt_typro;
 
@@ -20,6 +27,7 @@ class TestRegisterSheet : public QObject
     Q_OBJECT
 private slots:
     void searchPrintedAsTheRegisterOnPaper();
+    void searchTotalledByPayee();
 };
 
 void TestRegisterSheet::searchPrintedAsTheRegisterOnPaper()
@@ -123,6 +131,116 @@ void TestRegisterSheet::searchPrintedAsTheRegisterOnPaper()
                  PdfText(QStringLiteral("%1张，金额￥%2").arg(kCheques - 1 - voided).arg(GroupedAmountText(paid)))),
              qPrintable(last));
     QVERIFY(listed > paid);
+}
+
+namespace
+{
+// The cells of the first sheet of a workbook by reference ("A3"), strings resolved, read with unzip.
+QHash<QString, QString> workbookCells(const QString& archive)
+{
+    const auto part = [&](const QString& name) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, name});
+        unzip.waitForFinished(30000);
+        return unzip.readAllStandardOutput();
+    };
+    QStringList strings;
+    QXmlStreamReader shared(part(QStringLiteral("xl/sharedStrings.xml")));
+    while (!shared.atEnd())
+        if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == QLatin1String("t"))
+            strings << shared.readElementText();
+    QHash<QString, QString> cells;
+    QXmlStreamReader sheet(part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref;
+    bool isString = false;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == QLatin1String("c")) {
+            ref = sheet.attributes().value(QLatin1String("r")).toString();
+            isString = sheet.attributes().value(QLatin1String("t")) == QLatin1String("s");
+        } else if (sheet.name() == QLatin1String("v")) {
+            const QString v = sheet.readElementText();
+            cells.insert(ref, isString ? strings.value(v.toInt()) : v);
+        }
+    }
+    return cells;
+}
+} // namespace
+
+// 汇总 of a search: one row per payee of the cheques paid, the largest total first, voided ones
+// counted apart and a lost blank left out; printed to a real PDF and exported to a workbook, both
+// read back.
+void TestRegisterSheet::searchTotalledByPayee()
+{
+    RegisterFixture f;
+    const QDate day(2026, 5, 6);
+    f.print(day, QStringLiteral("40001"), QStringLiteral("甲公司"), QStringLiteral("100"), QStringLiteral("货款"));
+    f.print(day, QStringLiteral("40002"), QStringLiteral("乙公司"), QStringLiteral("1000"), QStringLiteral("货款"));
+    f.print(day, QStringLiteral("40003"), QStringLiteral("甲公司"), QStringLiteral("50.5"), QStringLiteral("运费"));
+    f.print(day, QStringLiteral("40004"), QStringLiteral("乙公司"), QStringLiteral("30"), QStringLiteral("运费"));
+    f.print(day, QStringLiteral("40005"), QStringLiteral("=丙公司"), QStringLiteral("9.99"), QStringLiteral("杂费"));
+    QSqlQuery q(QSqlDatabase::database(D_M->connectionName()));
+    QVERIFY(q.exec(QStringLiteral("SELECT rowid FROM zp WHERE ph = '40004'")) && q.next());
+    AddChequeEvent(*D_M, q.value(0).toLongLong(), ChequeEvent::Voided, QStringLiteral("重复"));
+    f.openSearch();
+    f.search(1, day, day);
+
+    const QString pdf = QStringLiteral("totals.pdf");
+    const QString xlsx = QDir::current().filePath(QStringLiteral("totals.xlsx"));
+    f.cheque.prompter.onPage = [&](const std::function<void(QPrinter*)>& paint) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(&printer);
+    };
+    f.cheque.prompter.fileAnswers.enqueue(xlsx);
+    QList<QStringList> grid;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFrm_hz*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        for (int r = 0; r < dialog->Grid_hz->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < dialog->Grid_hz->columnCount(); ++c)
+                row << dialog->Grid_hz->item(r, c)->text();
+            grid << row;
+        }
+        dialog->Button_hz_dy->click();
+        dialog->Button_hz_dc->click();
+        dialog->Button_hz_gb->click();
+    });
+    f.result->Button_zpcx_hz->click();
+    QVERIFY(shown);
+    const QList<QStringList> expected = {
+        {QStringLiteral("乙公司"), QStringLiteral("1"), QStringLiteral("1,000.00"), QStringLiteral("1")},
+        {QStringLiteral("甲公司"), QStringLiteral("2"), QStringLiteral("150.50"), QString()},
+        {QStringLiteral("=丙公司"), QStringLiteral("1"), QStringLiteral("9.99"), QString()},
+        {QStringLiteral("合计"), QStringLiteral("4"), QStringLiteral("1,160.49"), QStringLiteral("1")}};
+    QCOMPARE(grid, expected);
+
+    const QList<PdfPage> pages = ReadPdfWords(pdf);
+    QCOMPARE(pages.size(), 1);
+    const PdfPage& page = pages.first();
+    QVERIFY2(page.text().contains(PdfText(QStringLiteral("按收款人汇总"))), qPrintable(page.text()));
+    QCOMPARE(page.lineOf(QStringLiteral("乙公司")), PdfText(QStringLiteral("乙公司11,000.001")));
+    QCOMPARE(page.lineOf(QStringLiteral("甲公司")), PdfText(QStringLiteral("甲公司2150.50")));
+    QVERIFY2(page.text().contains(PdfText(QStringLiteral("壹仟壹佰陆拾元肆角玖分"))), qPrintable(page.text()));
+
+    const QHash<QString, QString> cells = workbookCells(xlsx);
+    QCOMPARE(cells.value(QStringLiteral("A2")), QStringLiteral("收款人"));
+    QCOMPARE(cells.value(QStringLiteral("A3")), QStringLiteral("乙公司"));
+    QCOMPARE(cells.value(QStringLiteral("C3")).toDouble(), 1000.0);
+    QCOMPARE(cells.value(QStringLiteral("A4")), QStringLiteral("甲公司"));
+    QCOMPARE(cells.value(QStringLiteral("B4")).toInt(), 2);
+    QCOMPARE(cells.value(QStringLiteral("C4")).toDouble(), 150.5);
+    // A payee that looks like a formula stays a text.
+    QCOMPARE(cells.value(QStringLiteral("A5")), QStringLiteral("=丙公司"));
+    QCOMPARE(cells.value(QStringLiteral("A6")), QStringLiteral("合计"));
+    QCOMPARE(cells.value(QStringLiteral("C6")).toDouble(), 1160.49);
 }
 
 QTEST_MAIN(TestRegisterSheet)
