@@ -377,14 +377,15 @@ void ResultPanel::layOutParts()
 {
     // The grid fills the panel; the buttons have a strip of their own under it, the export
     // button at the right.
-    DBGrid_cx->setGeometry(2, 19, width() - 4, height() - 21 - 28);
+    // Under the grid, a line of its own for the register's chain head, then the buttons.
+    DBGrid_cx->setGeometry(2, 19, width() - 4, height() - 21 - 28 - 18);
     Button_zpcx_dc->setGeometry(width() - 2 - 75, height() - 27, 75, 25);
     Button_zpcx_dy->setGeometry(width() - 2 - 75 - 4 - 90, height() - 27, 90, 25);
     Button_zpcx_hz->setGeometry(width() - 2 - 75 - 4 - 90 - 4 - 60, height() - 27, 60, 25);
     Button_zpcx_cd->setGeometry(2, height() - 27, 75, 25);
     Button_zpcx_zf->setGeometry(2 + 79, height() - 27, 75, 25);
     Button_zpcx_ls->setGeometry(2 + 2 * 79, height() - 27, 75, 25);
-    Label_zpcx_lt->setGeometry(2 + 3 * 79, height() - 27, width() - 2 - 75 - 4 - 90 - 4 - 60 - 4 - (2 + 3 * 79), 25);
+    Label_zpcx_lt->setGeometry(2, height() - 27 - 18, width() - 4, 17);
 }
 
 void ResultPanel::resizeEvent(QResizeEvent* event)

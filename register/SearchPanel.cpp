@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/Guard.h"
 #include "common/Named.h"
+#include "register/MonthChart.h"
 #include "register/ResultPanel.h"
 #include "store/ChequeBooks.h"
 #include "store/ChequeHistory.h"
@@ -33,6 +34,7 @@ enum Tab
     TabNumber = 0,
     TabDate = 1,
     TabPayee = 2,
+    TabMonths = 3,
 };
 
 QDateEdit* datePicker(QWidget* parent, const char* name, int top)
@@ -86,6 +88,13 @@ SearchPanel::SearchPanel(QWidget* parent)
     ComboBox_skr->setCompleter(nullptr);
     Label48->setBuddy(ComboBox_skr);
     PageControl_cxfs->addTab(TabSheet_skr, QStringLiteral("收款人"));
+
+    // The last twelve months at a glance; a click on a month searches it.
+    TabSheet_yd = named<QWidget>(PageControl_cxfs, "TabSheet_yd");
+    ChartView_yd = new MonthChart(TabSheet_yd);
+    ChartView_yd->setGeometry(0, 0, 395, 87);
+    PageControl_cxfs->addTab(TabSheet_yd, QStringLiteral("月度"));
+    connectGuarded(ChartView_yd, &MonthChart::monthClicked, this, [this](const QDate& month) { searchMonth(month); });
     PageControl_cxfs->setCurrentIndex(TabNumber);
 
     // The filters apply to every way of searching, so they stand beside the tabs, not on one.
@@ -185,9 +194,19 @@ void SearchPanel::Button_zpcxClick()
         search->setStatement(Zt_typro::Stmt::Z3,
                              QVariantList{DateTimePicker_ks->date(), DateTimePicker_zz->date()} + filters);
         break;
-    default:
+    case TabPayee:
         search->setStatement(Zt_typro::Stmt::Z4, QVariantList{ComboBox_skr->currentText()} + filters);
         break;
+    default: {
+        // The months the overview shows, whole.
+        const QList<Zt_typro::MonthTotal>& months = ChartView_yd->months();
+        const QDate today = Zt_typro::Today();
+        const QDate first = months.isEmpty() ? QDate(today.year(), today.month(), 1).addMonths(-11)
+                                             : months.first().month;
+        const QDate last = months.isEmpty() ? today : months.last().month.addMonths(1).addDays(-1);
+        search->setStatement(Zt_typro::Stmt::Z3, QVariantList{first, last} + filters);
+        break;
+    }
     }
     ResultPanel* result = resultPanel();
     result->setSource(search->model());
@@ -211,6 +230,8 @@ void SearchPanel::BitBtn_zpcx_closeClick()
 void SearchPanel::PageControl_cxfsChange()
 {
     resultPanel()->hide();
+    if (PageControl_cxfs->currentIndex() == TabMonths)
+        showMonths();
     // The cursor goes to the field of the chosen way of searching.
     setFirstField(searchField());
     if (isVisible())
@@ -238,9 +259,30 @@ QWidget* SearchPanel::searchField() const
         return Edit_ph;
     case 1:
         return DateTimePicker_ks;
-    default:
+    case 2:
         return ComboBox_skr;
+    default:
+        return ChartView_yd;
     }
+}
+
+void SearchPanel::showMonths()
+{
+    ChartView_yd->showMonths(Zt_typro::ReadMonthTotals(Zt_typro::RequireDataModule(), Zt_typro::Today()));
+}
+
+void SearchPanel::searchMonth(const QDate& month)
+{
+    const QDate last = month.addMonths(1).addDays(-1);
+    {
+        // The tab changes without hiding a result panel about to show the month.
+        const QSignalBlocker quiet(PageControl_cxfs);
+        PageControl_cxfs->setCurrentIndex(TabDate);
+    }
+    setFirstField(searchField());
+    DateTimePicker_ks->setDate(month);
+    DateTimePicker_zz->setDate(last);
+    Button_zpcxClick();
 }
 
 void SearchPanel::Panel_zpcxMouseMove()

@@ -10,7 +10,9 @@ class QLineEdit;
 class QMouseEvent;
 class QPushButton;
 class QTabWidget;
+class MonthChart;
 class ResultPanel;
+class QDate;
 
 /// Panel_zpcx: the "支票查询" working panel of the main window. The register of printed cheques
 /// is searched by cheque number, by a range of dates or by payee, as the tab of the page control
@@ -34,6 +36,10 @@ public:
     QWidget* TabSheet_skr;
     QLabel* Label48;
     QComboBox* ComboBox_skr;
+    /// The tab 月度: the last twelve months' totals paid as bars (ChartView_yd), read when the tab
+    /// is chosen; a click on a bar searches that month on the date tab, 查询 all twelve.
+    QWidget* TabSheet_yd;
+    MonthChart* ChartView_yd;
     /// Beside the ways of searching, the filters every way applies too: the state
     /// (ComboBox_cx_zt: 全部, 未打印, 已打印 (printed again too), 作废, 遗失) and the account
     /// (ComboBox_cx_zh: 全部账户 and each account; hidden with its caption while the register
@@ -69,8 +75,12 @@ public:
 
     /// The result panel of the main window (the sibling named Panel_zpcxjg).
     ResultPanel* resultPanel() const;
-    /// The field of the active tab: the number, the start date or the payee.
+    /// The field of the active tab: the number, the start date, the payee or the chart.
     QWidget* searchField() const;
+    /// Reads the last twelve months into the chart.
+    void showMonths();
+    /// Searches the month that begins on month, on the date tab.
+    void searchMonth(const QDate& month);
 
 private:
     /// Lists 全部账户 and the register's accounts in ComboBox_cx_zh (全部账户 chosen), shown only

@@ -64,6 +64,8 @@ enum class Stmt
     D3,
     D4,
     D5,
+    B12,
+    M1,
 };
 
 /// One statement of the catalogue. Every value is bound as a parameter ("?"), so a quote in a

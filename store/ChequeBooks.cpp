@@ -189,6 +189,18 @@ QList<ChequeBook> ChequeBooks(TD_M& dm)
     return books;
 }
 
+QList<ChequeBook> OpenChequeBooks(TD_M& dm)
+{
+    DmQuery* q = dm.ADOQ_zpb;
+    const QueryCloser closer(*q);
+    q->setStatement(Stmt::B12);
+    q->open();
+    QList<ChequeBook> books;
+    for (q->first(); !q->eof(); q->next())
+        books.append(bookFromQuery(*q));
+    return books;
+}
+
 ChequeBook StoredBook(TD_M& dm, qint64 zpbid)
 {
     DmQuery* q = dm.ADOQ_zpb;

@@ -76,6 +76,10 @@ struct ChequeBook
 /// Every book, oldest first.
 QList<ChequeBook> ChequeBooks(TD_M& dm);
 
+/// The books with a leaf left above the last one written on (blank, or voided or lost), oldest
+/// first: the books still in use. Throws AppError.
+QList<ChequeBook> OpenChequeBooks(TD_M& dm);
+
 /// One book. Throws AppError when there is none.
 ChequeBook StoredBook(TD_M& dm, qint64 zpbid);
 

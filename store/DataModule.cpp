@@ -51,6 +51,7 @@ TD_M::TD_M(QObject* parent)
     ADOQ_zh = new DmQuery(this, "ADOQ_zh");
     ADOQ_zpb = new DmQuery(this, "ADOQ_zpb");
     ADOQ_rj = new DmQuery(this, "ADOQ_rj");
+    ADOQ_yd = new DmQuery(this, "ADOQ_yd");
 }
 
 TD_M::~TD_M()

@@ -49,6 +49,7 @@ public:
     Zt_typro::DmQuery* ADOQ_zpb;
     // A day's cheques, leaves and changes, for the day-end sheet.
     Zt_typro::DmQuery* ADOQ_rj;
+    Zt_typro::DmQuery* ADOQ_yd;
 
     /// Where the register is kept: the local file "pjzp.pdp" (the default) or a shared server.
     /// Either closes the connection; the next query opens the one chosen.

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <map>
 
 namespace Zt_typro
@@ -193,6 +194,31 @@ QStringList DayCloseDifferences(const DayClose& closed, const DayClose& now)
     return out;
 }
 
+QList<MonthTotal> ReadMonthTotals(TD_M& dm, const QDate& last, int months)
+{
+    if (!last.isValid() || months < 1)
+        throw AppError(QStringLiteral("月度汇总的月份无效。"));
+    const QDate lastMonth(last.year(), last.month(), 1);
+    QList<MonthTotal> out;
+    for (int i = months - 1; i >= 0; --i)
+        out.append({lastMonth.addMonths(-i), 0, 0});
+    DmQuery* q = dm.ADOQ_yd;
+    const QueryCloser closer(*q);
+    q->setStatement(Stmt::M1, {out.first().month.toString(QStringLiteral("yyyy-MM")),
+                               lastMonth.toString(QStringLiteral("yyyy-MM"))});
+    q->open();
+    for (q->first(); !q->eof(); q->next()) {
+        const QDate month = QDate::fromString(q->fieldText(QStringLiteral("ny")) + QStringLiteral("-01"), Qt::ISODate);
+        for (MonthTotal& m : out) {
+            if (m.month == month) {
+                m.count = q->field(QStringLiteral("zs")).toInt();
+                m.fen = q->field(QStringLiteral("fen")).toLongLong();
+            }
+        }
+    }
+    return out;
+}
+
 int DayEnd::chequeCount() const
 {
     int n = 0;
@@ -231,6 +257,7 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
 
     std::map<qint64, DayEndAccount> accounts;
     std::map<QString, int> counts;
+    QSet<qint64> touchedBooks; // the books the day's cheques and blank leaves belong to
     DmQuery* q = dm.ADOQ_rj;
     {
         const QueryCloser closer(*q);
@@ -254,6 +281,7 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
                 out.paidFen += StoredAmountFen(c.amount);
             }
             accountOf(accounts, q->field(QStringLiteral("zhid")).toLongLong()).cheques.append(c);
+            touchedBooks.insert(q->field(QStringLiteral("zpbid")).toLongLong());
         }
     }
     {
@@ -268,6 +296,7 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
             leaf.time = q->fieldText(QStringLiteral("fssj"));
             leaf.byOperator = q->fieldText(QStringLiteral("czy"));
             accountOf(accounts, q->field(QStringLiteral("zhid")).toLongLong()).blankLeaves.append(leaf);
+            touchedBooks.insert(q->field(QStringLiteral("zpbid")).toLongLong());
         }
     }
     {
@@ -288,12 +317,24 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
         }
     }
 
-    // Every account shows its books, whether or not it wrote a cheque that day: the blank
-    // leaves left are counted at the end of every day.
+    // Every account shows its books still in use, whether or not it wrote a cheque that day: the
+    // blank leaves left are counted at the end of every day. A book used to its last leaf shows
+    // on the days it was written in, with any number it skipped.
     const QList<BankAccount> known = BankAccounts(dm);
     for (const BankAccount& a : known)
         accountOf(accounts, a.zhid);
-    for (const ChequeBook& book : ChequeBooks(dm)) {
+    QList<ChequeBook> books = OpenChequeBooks(dm);
+    QSet<qint64> listed;
+    for (const ChequeBook& book : books)
+        listed.insert(book.zpbid);
+    for (qint64 zpbid : std::as_const(touchedBooks)) {
+        if (zpbid != 0 && !listed.contains(zpbid)) {
+            books.append(StoredBook(dm, zpbid));
+            listed.insert(zpbid);
+        }
+    }
+    std::sort(books.begin(), books.end(), [](const ChequeBook& a, const ChequeBook& b) { return a.zpbid < b.zpbid; });
+    for (const ChequeBook& book : books) {
         DayEndBook b;
         b.book = book;
         b.lastUsed = CountBook(dm, book).lastUsed;

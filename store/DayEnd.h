@@ -60,7 +60,7 @@ struct DayEndAccount
     QString number;
     QList<DayEndCheque> cheques;   // in number order
     QList<DayEndLeaf> blankLeaves; // voided or lost that day, in number order
-    QList<DayEndBook> books;       // with a blank leaf left, or with a number skipped
+    QList<DayEndBook> books;       // in use or written in that day: with a blank leaf left, or a number skipped
 };
 
 /// Something done that day to a cheque registered on an earlier day.
@@ -128,6 +128,19 @@ DayClose CloseDay(TD_M& dm, const DayEnd& day);
 /// What differs between a day as it was closed and as it is now, one line per difference in the
 /// clerk's terms (the totals first, then each item added, changed or gone); empty when nothing.
 QStringList DayCloseDifferences(const DayClose& closed, const DayClose& now);
+
+/// What the cheques of one month paid: those printed or printed again, voided ones not, counted
+/// in the month of their date.
+struct MonthTotal
+{
+    QDate month; // its first day
+    int count = 0;
+    qint64 fen = 0;
+};
+
+/// The months from months-1 months before the month of last to that month, oldest first, each
+/// with what its cheques paid (a month without one as zero). Throws AppError.
+QList<MonthTotal> ReadMonthTotals(TD_M& dm, const QDate& last, int months = 12);
 
 /// Reads the day-end of day: of one operator (as the history names them), or of every operator
 /// when byOperator is empty. Throws AppError.

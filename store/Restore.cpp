@@ -538,6 +538,10 @@ std::unique_ptr<PreparedRestore> PrepareRestore(const QString& databasePath, con
     for (const QString& sql : schema)
         if (!sql.startsWith(QLatin1String("CREATE TABLE")) && !q.exec(sql))
             throw failed(sql);
+    // The month totals are the program's own sums of the rows restored, never the backup's.
+    for (const QString& sql : MonthTotalsRebuildStatements())
+        if (!q.exec(sql))
+            throw failed(sql);
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
         throw failed(QStringLiteral("user_version"));
     // Nothing of a backup whose past was changed outside the program is restored.

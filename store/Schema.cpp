@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/ChequeBooks.h"
+#include "store/ChequeHistory.h"
 #include "store/RegisterChain.h"
 #include "store/Settings.h"
 #include "store/Tables.h"
@@ -69,6 +70,39 @@ QStringList dayCloseTriggers()
     return onlyAddedTriggers("rj", "日结记录");
 }
 
+// A cheque's amount in fen, from its text as the register holds it ("1,234.5"); 0 for a text
+// that is no amount.
+const char kAmountFenSql[] = "CAST(round(CAST(replace(je, ',', '') AS REAL) * 100) AS INTEGER)";
+// An event after which a cheque was paid: printed, printed again, or registered before the
+// history by a program that kept none (the register counts such a cheque as printed).
+const char kPaidEventSql[] = "(o.sj IN ('打印', '重打') OR (o.sj = '登记' AND o.sm = '升级前登记'))";
+
+// The month totals: what each month's cheques paid, kept up as the history grows, so that the
+// overview of a year reads twelve rows, not every cheque of the year. A cheque counts in the
+// month of its date from its first print until it is voided or lost.
+QStringList monthTotalsStatements()
+{
+    const QString paidEvent = QString::fromUtf8(kPaidEventSql);
+    const QString newPaid = QString(paidEvent).replace(QLatin1String("o."), QLatin1String("NEW."));
+    return {
+        QStringLiteral("CREATE TABLE yhz (ny TEXT PRIMARY KEY, zs INTEGER NOT NULL, fen INTEGER NOT NULL)"
+                       " WITHOUT ROWID"),
+        QStringLiteral("CREATE TRIGGER yhz_paid AFTER INSERT ON zpls WHEN %1"
+                       " AND NOT EXISTS (SELECT 1 FROM zpls o WHERE o.zpid = NEW.zpid AND o.rowid <> NEW.rowid"
+                       " AND (%2 OR o.sj IN ('作废', '遗失')))"
+                       " BEGIN INSERT INTO yhz (ny, zs, fen) SELECT substr(rq, 1, 7), 1, %3 FROM zp"
+                       " WHERE rowid = NEW.zpid AND rq IS NOT NULL AND je IS NOT NULL"
+                       " ON CONFLICT (ny) DO UPDATE SET zs = zs + 1, fen = fen + excluded.fen; END")
+            .arg(newPaid, paidEvent, QString::fromUtf8(kAmountFenSql)),
+        QStringLiteral("CREATE TRIGGER yhz_voided AFTER INSERT ON zpls WHEN NEW.sj IN ('作废', '遗失')"
+                       " AND EXISTS (SELECT 1 FROM zpls o WHERE o.zpid = NEW.zpid AND %1)"
+                       " AND NOT EXISTS (SELECT 1 FROM zpls o WHERE o.zpid = NEW.zpid AND o.rowid <> NEW.rowid"
+                       " AND o.sj IN ('作废', '遗失'))"
+                       " BEGIN UPDATE yhz SET zs = zs - 1, fen = fen - (SELECT %2 FROM zp WHERE rowid = NEW.zpid)"
+                       " WHERE ny = (SELECT substr(rq, 1, 7) FROM zp WHERE rowid = NEW.zpid AND je IS NOT NULL); END")
+            .arg(paidEvent, QString::fromUtf8(kAmountFenSql))};
+}
+
 // The history of each cheque is only ever added to.
 QStringList historyTriggers()
 {
@@ -92,16 +126,20 @@ QStringList SchemaStatements(int version)
     return tables + indexes + (version >= 2 ? historyTriggers() : QStringList()) +
            (version >= 3 ? bookTriggers() : QStringList()) +
            (version >= 4 ? FileChainTriggers(version) : QStringList()) +
-           (version >= 5 ? dayCloseTriggers() : QStringList());
+           (version >= 5 ? dayCloseTriggers() + monthTotalsStatements() : QStringList());
 }
 
 QStringList SchemaUpgradeStatements(int from)
 {
     if (from == 4) {
-        // Version 4 to 5: the days closed, added only and chained like every record.
+        // Version 4 to 5: the days closed, added only and chained like every record; the month
+        // totals, worked out once from the register and then kept by triggers.
         const Table& table = RegisterTable(QStringLiteral("rj"));
+        // The history's index by time (made already where an upgrade built the history anew).
         return QStringList{CreateTableSql(table, Dialect::File)} + CreateIndexSql(table, Dialect::File) +
-               dayCloseTriggers() + QStringList{FileLinkTrigger(QStringLiteral("rj"))};
+               dayCloseTriggers() + QStringList{FileLinkTrigger(QStringLiteral("rj"))} + monthTotalsStatements() +
+               MonthTotalsRebuildStatements() +
+               QStringList{QStringLiteral("CREATE INDEX IF NOT EXISTS zpls_by_time ON zpls (fssj)")};
     }
     if (from == 3) {
         // Version 3 to 4: the register's chain. Its first link, which covers every record
@@ -148,6 +186,16 @@ QStringList SchemaUpgradeStatements(int from)
             statements << sql;
     }
     return statements;
+}
+
+QStringList MonthTotalsRebuildStatements()
+{
+    return {QStringLiteral("DELETE FROM yhz"),
+            QStringLiteral("INSERT INTO yhz (ny, zs, fen) SELECT substr(rq, 1, 7), count(*), sum(%1) FROM zp"
+                           " WHERE rq IS NOT NULL AND je IS NOT NULL AND " CHEQUE_STATE_SQL " IN ('%2', '%3')"
+                           " GROUP BY substr(rq, 1, 7)")
+                .arg(QString::fromUtf8(kAmountFenSql), QString::fromUtf8(kStatePrinted),
+                     QString::fromUtf8(kStateReprinted))};
 }
 
 QVariantList FirstAccountValues()

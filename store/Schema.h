@@ -88,6 +88,11 @@ QVariantList FirstAccountValues();
 /// version, the tables that version has (the history's and the books' rules as they are now).
 QStringList SchemaStatements(int version = kSchemaVersion);
 
+/// The file's month totals (table yhz, version 5 on: what the cheques of each month paid, kept by
+/// triggers as the history grows) worked out anew from the register; run after a restore or an
+/// upgrade has put rows in place without the triggers.
+QStringList MonthTotalsRebuildStatements();
+
 /// The statements that bring a database of version from to from + 1, run in one transaction
 /// with the version change; empty for a version there is no step from.
 QStringList SchemaUpgradeStatements(int from);

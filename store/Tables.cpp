@@ -49,8 +49,10 @@ const std::array<Column, 5> kHistory = {{
     {"czy", "操作员", K::Text, 64},
     {"fssj", "时间", K::Text, 19, true},
 }};
-const std::array<Index, 1> kHistoryIndexes = {{
+const std::array<Index, 2> kHistoryIndexes = {{
     {"zpls_by_cheque", "(zpid, sj)", "(zpid, sj)"},
+    // A day's events (the day-end) without reading the whole history (version 5 on).
+    {"zpls_by_time", "(fssj)", "(fssj, zpid)"},
 }};
 
 // The bank accounts cheques draw on (version 3 on): the paying bank and the drawer's account

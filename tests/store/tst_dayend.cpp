@@ -8,6 +8,7 @@
 #include "store/DataModule.h"
 #include "store/DayEnd.h"
 #include "store/RegisterChain.h"
+#include "store/Schema.h"
 #include "store/SharedStore.h"
 #include "tests/support/SharedRegister.h"
 #include "tests/support/TestEnv.h"
@@ -95,6 +96,8 @@ private slots:
     void aDayIsCountedAndTotalled();
     void aClosedDayIsKeptAndComparedLater_data();
     void aClosedDayIsKeptAndComparedLater();
+    void monthTotalsFollowTheRegister_data();
+    void monthTotalsFollowTheRegister();
     void amountsInFen_data();
     void amountsInFen();
 };
@@ -318,6 +321,87 @@ void TestDayEnd::aClosedDayIsKeptAndComparedLater()
     QVERIFY(last.exec(QStringLiteral("SELECT lx, jl FROM jyl ORDER BY xh DESC LIMIT 1")) && last.next());
     QCOMPARE(last.value(0).toString(), QStringLiteral("rj"));
     QCOMPARE(last.value(1).toLongLong(), second.rjid);
+}
+
+void TestDayEnd::monthTotalsFollowTheRegister_data()
+{
+    aDayIsCountedAndTotalled_data();
+}
+
+// The twelve months' totals paid: a cheque counts in the month of its date once printed or printed
+// again, not when voided or never printed; months outside the twelve and months without a cheque
+// are as they should be. On the file the totals kept by the triggers equal those worked out anew.
+void TestDayEnd::monthTotalsFollowTheRegister()
+{
+    QFETCH(QString, store);
+    Store s(store);
+    if (!s.error().isEmpty())
+        QFAIL(qPrintable(s.error()));
+    struct Cheque
+    {
+        const char* ph;
+        const char* day;
+        const char* amount;
+        QStringList events;
+    };
+    const QList<Cheque> cheques = {
+        {"5001", "2026-06-02", "100.00", {"打印"}},
+        {"5002", "2026-06-03", "50.50", {"打印", "作废"}},
+        {"5003", "2026-06-15", "20", {"预览后未打印", "重打"}},
+        {"5004", "2026-06-15", "7.00", {}},
+        {"5005", "2026-01-31", "1,234.56", {"打印", "重打"}},
+        {"5006", "2025-06-30", "999.00", {"打印"}},
+        {"5007", "2025-07-01", "0.01", {"打印"}},
+        {"5008", "2026-02-10", "300.00", {"作废"}},
+    };
+    QStringList sql;
+    for (const Cheque& c : cheques) {
+        const QString day = QString::fromLatin1(c.day);
+        sql << QStringLiteral("INSERT INTO zp (ph, skr, je, yt, nian, yue, ri, fjxx, rq, hkfs) VALUES"
+                              " ('%1', '单位', '%2', '货款', '%3', '%4', '%5', '', '%6', '转帐')")
+                   .arg(QLatin1String(c.ph), QLatin1String(c.amount), day.left(4), day.mid(5, 2), day.right(2), day);
+        QStringList events = QStringList{QStringLiteral("登记")} + c.events;
+        for (int i = 0; i < events.size(); ++i)
+            sql << QStringLiteral("INSERT INTO zpls (zpid, sj, sm, czy, fssj) SELECT rowid, '%1', 'x', '出纳',"
+                                  " '%2 09:0%3:00' FROM zp WHERE ph = '%4'")
+                       .arg(events.at(i), day)
+                       .arg(i)
+                       .arg(QLatin1String(c.ph));
+    }
+    s.outside(sql);
+    if (QTest::currentTestFailed())
+        return;
+
+    const auto expectMonths = [](const QList<MonthTotal>& months) {
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months.first().month, QDate(2025, 7, 1));
+        QCOMPARE(months.last().month, QDate(2026, 6, 1));
+        QHash<QDate, QPair<int, qint64>> expected = {
+            {QDate(2026, 6, 1), {2, 12000}}, {QDate(2026, 1, 1), {1, 123456}}, {QDate(2025, 7, 1), {1, 1}}};
+        for (const MonthTotal& m : months) {
+            const QPair<int, qint64> e = expected.value(m.month, {0, 0});
+            QVERIFY2(m.count == e.first && m.fen == e.second,
+                     qPrintable(
+                         QStringLiteral("%1: %2 张 %3 分").arg(m.month.toString(Qt::ISODate)).arg(m.count).arg(m.fen)));
+        }
+    };
+    expectMonths(ReadMonthTotals(s.dm, QDate(2026, 6, 30)));
+    if (QTest::currentTestFailed())
+        return;
+    // A void of a cheque printed months ago takes it out of its own month.
+    QSqlQuery q(QSqlDatabase::database(s.dm.connectionName()));
+    QVERIFY(q.exec(QStringLiteral("SELECT rowid FROM zp WHERE ph = '5007'")) && q.next());
+    AddChequeEvent(s.dm, q.value(0).toLongLong(), ChequeEvent::Voided, QStringLiteral("退票"));
+    const QList<MonthTotal> after = ReadMonthTotals(s.dm, QDate(2026, 6, 30));
+    QCOMPARE(after.first().count, 0);
+    QCOMPARE(after.first().fen, qint64(0));
+    if (!s.shared) {
+        // What the triggers kept is what the register's rows give.
+        s.outside(MonthTotalsRebuildStatements());
+        const QList<MonthTotal> rebuilt = ReadMonthTotals(s.dm, QDate(2026, 6, 30));
+        for (int i = 0; i < rebuilt.size(); ++i)
+            QVERIFY(rebuilt.at(i).count == after.at(i).count && rebuilt.at(i).fen == after.at(i).fen);
+    }
 }
 
 void TestDayEnd::amountsInFen_data()
