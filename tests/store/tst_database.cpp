@@ -179,10 +179,14 @@ private slots:
         QCOMPARE(old.values.zhid, 0);
         QCOMPARE(countRows(*m_dm, QStringLiteral("select count(*) from zpls where rowid in (8, 9) and zpid = 5")), 2);
         QCOMPARE(countRows(*m_dm, QStringLiteral("select count(*) from zpyz")), 0);
+        // The month totals were worked out from the register by the upgrade.
+        QCOMPARE(countRows(*m_dm, QStringLiteral("select zs * 10000 + fen from yhz where ny = '2026-12'")), 10500);
         // The history's rules still hold after it was built anew; a lost leaf is an event now.
         QVERIFY(!runSql(*m_dm, QStringLiteral("update zpls set sm = 'x' where rowid = 8")));
         QVERIFY(!runSql(*m_dm, QStringLiteral("delete from zpls where rowid = 9")));
         QVERIFY(runSql(*m_dm, QStringLiteral("insert into zpls (zpid, sj, sm, fssj) values (5, '遗失', '被盗', '')")));
+        // ...and the cheque lost is no payment of its month any more.
+        QCOMPARE(countRows(*m_dm, QStringLiteral("select zs * 10000 + fen from yhz where ny = '2026-12'")), 0);
         QVERIFY(!runSql(*m_dm, QStringLiteral("insert into zpls (zpid, sj, fssj) values (5, '改金额', '')")));
         // A book bought now is only ever added to.
         if (accounts == 1) {
