@@ -10,12 +10,13 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+// The view is made with its chart: a chart set later would leave the view's first one behind.
 MonthChart::MonthChart(QWidget* parent)
-    : QChartView(parent),
+    : QChartView(new QChart, parent),
       m_series(new QBarSeries)
 {
     setObjectName(QStringLiteral("ChartView_yd"));
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 14, 2, 0));
@@ -33,7 +34,6 @@ MonthChart::MonthChart(QWidget* parent)
     amounts->setVisible(false);
     chart->addAxis(amounts, Qt::AlignLeft);
     m_series->attachAxis(amounts);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setToolTip(QStringLiteral(
         "最近十二个月每月支付的支票（已打印及重打，作废的除外），柱上是张数；点击一个月查询这个月的支票"));

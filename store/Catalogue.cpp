@@ -13,7 +13,7 @@ namespace
 const QStringList kSearchValues(6);
 
 // Payee lists come most used first; payees used equally often keep the order they were added.
-const std::array<Statement, 55> kCatalogue = {{
+const std::array<Statement, 56> kCatalogue = {{
     {Stmt::S1, "S1", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S2, "S2", "select skrmc from skr order by cs desc, rowid", {}},
     {Stmt::S3, "S3", "select skrmc, zh, khh, cs from skr order by cs desc, rowid", {}},
@@ -220,7 +220,7 @@ const std::array<Statement, 55> kCatalogue = {{
     // The blank leaves voided or lost in a day, by an operator or by all, with their account.
     {Stmt::D2,
      "D2",
-     "select zpyz.zhid, coalesce(zpyz.zpbid, 0) as zpbid, zpyz.ph, v.sj, v.sm, v.fssj, v.czy from zpyz"
+     "select zpyz.zpid, zpyz.zhid, coalesce(zpyz.zpbid, 0) as zpbid, zpyz.ph, v.sj, v.sm, v.fssj, v.czy from zpyz"
      " join zpls v on v.zpid = zpyz.zpid"
      " where zpyz.kb = 1 and v.sj in ('作废', '遗失') and v.fssj >= ? and v.fssj < ? and (? = '' or v.czy = ?)"
      " order by zpyz.zhid, zpyz.ph",
@@ -229,7 +229,7 @@ const std::array<Statement, 55> kCatalogue = {{
     // operator or by all, in the order it was done.
     {Stmt::D3,
      "D3",
-     "select zp.ph, zp.skr, zp.je, r.fssj as djsj, v.sj, v.sm, v.fssj, v.czy from zpls v"
+     "select v.rowid as lsid, zp.ph, zp.skr, zp.je, r.fssj as djsj, v.sj, v.sm, v.fssj, v.czy from zpls v"
      " join zp on zp.rowid = v.zpid join zpls r on r.zpid = zp.rowid and r.sj = '登记'"
      " where v.sj <> '登记' and v.fssj >= ? and v.fssj < ? and r.fssj < ? and (? = '' or v.czy = ?)"
      " order by v.fssj, v.rowid",
@@ -250,21 +250,26 @@ const std::array<Statement, 55> kCatalogue = {{
      "select rowid as rjid, rq, fw, zs, ffzs, ffje, zfzs, kbzf, qh, sy, mx, lt, czy, fssj from rj"
      " where rq = ? and coalesce(fw, '') = ? order by rowid desc",
      {QString(), QString()}},
-    // The month totals paid from one month to another ("YYYY-MM", both included). The file keeps
-    // them (yhz); the server sums the cheques of those months.
-    // The books with a leaf left above the last one written on, oldest first, with their account
-    // (the columns of B1): a book used to its last leaf is left out without reading its leaves.
+    // The row key of the close just added (the server's function returns it too).
+    {Stmt::D6, "D6", "select last_insert_rowid() as rjid", {}},
+    // The books still in use, oldest first, with their account (the columns of B1): a leaf left
+    // above the last one written on, or fewer numbers used than the book has leaves (a blank leaf
+    // skipped below the last). A book whose every leaf was used is left out.
     {Stmt::B12,
      "B12",
      "select zpb.rowid as zpbid, zpb.zhid, zh.mc, zpb.hkfs, zpb.qs, zpb.zz, zpb.gmrq, zpb.czy from zpb"
      " join zh on zh.rowid = zpb.zhid"
      " where coalesce((select max(ph) from zpyz where zpyz.zpbid = zpb.rowid and kb = 0), '') < zpb.zz"
+     " or (select count(distinct ph) from zpyz where zpyz.zpbid = zpb.rowid)"
+     " < cast(zpb.zz as bigint) - cast(zpb.qs as bigint) + 1"
      " order by zpb.rowid",
      {}},
+    // The month totals paid from one month to another ("YYYY-MM", both included). The file keeps
+    // them (yhz); the server sums the cheques of those months.
     {Stmt::M1, "M1", "select ny, zs, fen from yhz where ny >= ? and ny <= ? order by ny", {QString(), QString()}},
 }};
 
-static_assert(std::size_t(Stmt::M1) + 1 == 55, "one catalogue entry for each statement id, in order");
+static_assert(std::size_t(Stmt::M1) + 1 == 56, "one catalogue entry for each statement id, in order");
 
 // The statements the shared server runs in a text of its own. No operator writes a cheque, an
 // event or a payee directly there: the server's functions do (store/SharedRegister.cpp), with the
@@ -304,10 +309,12 @@ const char* serverText(Stmt id)
         return "select set_config('quillmate.registration_note', ?, true) is null as noted";
     case Stmt::D4:
         return "select quillmate_close_day(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    case Stmt::D6:
+        return "select currval(pg_get_serial_sequence('rj', 'rowid')) as rjid";
     case Stmt::M1:
         return "select substr(rq, 1, 7) as ny, count(*) as zs,"
-               " sum(case when replace(je, ',', '') ~ '^[0-9]{1,15}([.][0-9]{0,2})?$'"
-               " then round(replace(je, ',', '')::numeric * 100)::bigint else 0 end) as fen"
+               " sum(case when replace(btrim(je), ',', '') ~ '^[0-9]{1,15}([.][0-9]{0,2})?$'"
+               " then round(replace(btrim(je), ',', '')::numeric * 100)::bigint else 0 end) as fen"
                " from zp where rq >= ? and rq <= ? || '-31' and je is not null"
                " and " CHEQUE_STATE_SQL " in ('已打印', '已重打') group by substr(rq, 1, 7) order by ny";
     default:

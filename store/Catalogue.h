@@ -64,6 +64,7 @@ enum class Stmt
     D3,
     D4,
     D5,
+    D6,
     B12,
     M1,
 };

@@ -39,18 +39,30 @@ QString itemText(QString text)
     return text;
 }
 
-QString itemLine(const QString& what, const QString& value)
+// One item of a close: "key\twhat\tas it stood". The key names the record (a cheque or a
+// blank leaf by its row key, an event by its own), so that the same number used twice in a day,
+// or an account renamed since, is never taken for a change; what names it to the clerk.
+QString itemLine(const QString& key, const QString& what, const QString& value)
 {
-    return itemText(what) + QLatin1Char('\t') + itemText(value);
+    return itemText(key) + QLatin1Char('\t') + itemText(what) + QLatin1Char('\t') + itemText(value);
 }
 
-// The items of a close as "what" to "as it stood", in their order.
-QList<QPair<QString, QString>> splitItems(const QStringList& items)
+struct Item
 {
-    QList<QPair<QString, QString>> out;
+    QString key;
+    QString what;
+    QString value;
+};
+
+QList<Item> splitItems(const QStringList& items)
+{
+    QList<Item> out;
     for (const QString& line : items) {
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        out.append(tab < 0 ? qMakePair(line, QString()) : qMakePair(line.left(tab), line.mid(tab + 1)));
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() >= 3)
+            out.append({f.at(0), f.at(1), f.mid(2).join(QLatin1Char(' '))});
+        else
+            out.append({f.value(0), f.value(0), f.value(1)});
     }
     return out;
 }
@@ -82,15 +94,15 @@ DayClose DayCloseOf(const DayEnd& day)
             c.voided += n;
     }
     for (const DayEndAccount& a : day.accounts) {
-        // An account named in every item: the same number may stand in books of two accounts.
         for (const DayEndCheque& q : a.cheques)
             c.items << itemLine(
-                QStringLiteral("支票 %1（%2）").arg(q.number, a.name),
+                QStringLiteral("zp%1").arg(q.zpid), QStringLiteral("支票 %1（%2）").arg(q.number, a.name),
                 QStringLiteral("%1，%2 元，%3%4")
                     .arg(q.payee, q.amount, q.state, q.reason.isEmpty() ? QString() : QStringLiteral("，") + q.reason));
         for (const DayEndLeaf& l : a.blankLeaves) {
             ++c.blankLeaves;
-            c.items << itemLine(QStringLiteral("空白支票 %1（%2）").arg(l.number, a.name),
+            c.items << itemLine(QStringLiteral("kb%1").arg(l.zpid),
+                                QStringLiteral("空白支票 %1（%2）").arg(l.number, a.name),
                                 QStringLiteral("%1，%2").arg(l.event, l.reason));
         }
         for (const DayEndBook& b : a.books) {
@@ -99,7 +111,8 @@ DayClose DayCloseOf(const DayEnd& day)
         }
     }
     for (const DayEndChange& e : day.earlierChanges)
-        c.items << itemLine(QStringLiteral("以前的支票 %1 %2 %3").arg(e.number, e.event, e.time),
+        c.items << itemLine(QStringLiteral("ls%1").arg(e.eventId),
+                            QStringLiteral("以前的支票 %1 %2 %3").arg(e.number, e.event, e.time),
                             QStringLiteral("%1，%2 元%3")
                                 .arg(e.payee, e.amount, e.note.isEmpty() ? QString() : QStringLiteral("，") + e.note));
     c.head = day.head.hash;
@@ -142,6 +155,7 @@ DayClose CloseDay(TD_M& dm, const DayEnd& day)
     if (day.day > Today())
         throw AppError(QStringLiteral("%1 还没有到，不能日结。").arg(day.day.toString(Qt::ISODate)));
     const DayClose c = DayCloseOf(day);
+    qint64 rjid = 0;
     dm.transaction([&] {
         DmQuery* q = dm.ADOQ_rj;
         const QueryCloser closer(*q);
@@ -150,12 +164,17 @@ DayClose CloseDay(TD_M& dm, const DayEnd& day)
                                    c.items.join(QLatin1Char('\n')), textOrNull(c.head), dm.operatorName(),
                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
         q->execute();
+        q->setStatement(Stmt::D6);
+        q->open();
+        rjid = q->field(QStringLiteral("rjid")).toLongLong();
     });
-    // As the register holds it: on the server the operator and the time are the server's.
-    const QList<DayClose> closes = DayCloses(dm, day.day, day.byOperator);
-    if (closes.isEmpty())
-        throw AppError(QStringLiteral("日结记录写入后读不到，请重新打开日结。"));
-    return closes.first();
+    // As the register holds it: on the server the operator and the time are the server's. Another
+    // clerk may have closed the same day meanwhile: this close is the one of its own key.
+    for (const DayClose& stored : DayCloses(dm, day.day, day.byOperator)) {
+        if (stored.rjid == rjid)
+            return stored;
+    }
+    throw AppError(QStringLiteral("日结记录写入后读不到，请重新打开日结。"));
 }
 
 QStringList DayCloseDifferences(const DayClose& closed, const DayClose& now)
@@ -173,23 +192,23 @@ QStringList DayCloseDifferences(const DayClose& closed, const DayClose& now)
         out << QStringLiteral("当日支票作废或遗失: %1 张 → %2 张").arg(closed.voided).arg(now.voided);
     if (closed.blankLeaves != now.blankLeaves)
         out << QStringLiteral("作废或遗失的空白支票: %1 张 → %2 张").arg(closed.blankLeaves).arg(now.blankLeaves);
-    const QList<QPair<QString, QString>> before = splitItems(closed.items);
-    const QList<QPair<QString, QString>> after = splitItems(now.items);
-    QHash<QString, QString> afterByWhat;
-    for (const auto& [what, value] : after)
-        afterByWhat.insert(what, value);
+    const QList<Item> before = splitItems(closed.items);
+    const QList<Item> after = splitItems(now.items);
+    QHash<QString, Item> afterByKey;
+    for (const Item& i : after)
+        afterByKey.insert(i.key, i);
     QSet<QString> seen;
-    for (const auto& [what, value] : before) {
-        seen.insert(what);
-        const auto it = afterByWhat.constFind(what);
-        if (it == afterByWhat.constEnd())
-            out << QStringLiteral("%1: 日结时为“%2”，现在没有了").arg(what, value);
-        else if (*it != value)
-            out << QStringLiteral("%1: “%2” → “%3”").arg(what, value, *it);
+    for (const Item& i : before) {
+        seen.insert(i.key);
+        const auto it = afterByKey.constFind(i.key);
+        if (it == afterByKey.constEnd())
+            out << QStringLiteral("%1: 日结时为“%2”，现在没有了").arg(i.what, i.value);
+        else if (it->value != i.value)
+            out << QStringLiteral("%1: “%2” → “%3”").arg(it->what, i.value, it->value);
     }
-    for (const auto& [what, value] : after) {
-        if (!seen.contains(what))
-            out << QStringLiteral("%1: 日结后新增“%2”").arg(what, value);
+    for (const Item& i : after) {
+        if (!seen.contains(i.key))
+            out << QStringLiteral("%1: 日结后新增“%2”").arg(i.what, i.value);
     }
     return out;
 }
@@ -290,6 +309,7 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
         q->open();
         for (q->first(); !q->eof(); q->next()) {
             DayEndLeaf leaf;
+            leaf.zpid = q->field(QStringLiteral("zpid")).toLongLong();
             leaf.number = q->fieldText(QStringLiteral("ph"));
             leaf.event = q->fieldText(QStringLiteral("sj"));
             leaf.reason = q->fieldText(QStringLiteral("sm"));
@@ -305,6 +325,7 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
         q->open();
         for (q->first(); !q->eof(); q->next()) {
             DayEndChange c;
+            c.eventId = q->field(QStringLiteral("lsid")).toLongLong();
             c.number = q->fieldText(QStringLiteral("ph"));
             c.payee = q->fieldText(QStringLiteral("skr"));
             c.amount = q->fieldText(QStringLiteral("je"));

@@ -35,6 +35,7 @@ struct DayEndCheque
 /// A blank leaf voided or lost that day.
 struct DayEndLeaf
 {
+    qint64 zpid = 0; // the register's row of the leaf
     QString number;
     QString event; // 作废, 遗失
     QString reason;
@@ -66,6 +67,7 @@ struct DayEndAccount
 /// Something done that day to a cheque registered on an earlier day.
 struct DayEndChange
 {
+    qint64 eventId = 0; // the event's row in the history
     QString number;
     QString payee;
     QString amount;
@@ -106,8 +108,9 @@ struct DayClose
     int blankLeaves = 0; // blank leaves voided or lost that day
     int skipped = 0;     // numbers skipped in the books, when it was closed
     int blanksLeft = 0;  // blank leaves left in the books, when it was closed
-    // The day's items one per line, "what\tas it stood": each cheque of the day, each blank leaf
-    // voided or lost, each change to an earlier cheque. What a later close compares.
+    // The day's items one per line, "key\twhat\tas it stood" (the key names the record, what
+    // names it to the clerk): each cheque of the day, each blank leaf voided or lost, each change
+    // to an earlier cheque. What a later close compares.
     QStringList items;
     QString head; // the register's chain head (full hash) when it was closed
     QString closedBy;

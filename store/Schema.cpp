@@ -70,9 +70,18 @@ QStringList dayCloseTriggers()
     return onlyAddedTriggers("rj", "日结记录");
 }
 
-// A cheque's amount in fen, from its text as the register holds it ("1,234.5"); 0 for a text
-// that is no amount.
-const char kAmountFenSql[] = "CAST(round(CAST(replace(je, ',', '') AS REAL) * 100) AS INTEGER)";
+// A cheque's amount in fen, from its text as the register holds it ("1,234.5"): blanks around it
+// and separators aside, at most fifteen digits, a point and at most two decimals; 0 for any other
+// text (as StoredAmountFen reads it, and the server's sum).
+const char kAmountFenSql[] =
+    "(CASE WHEN replace(trim(je), ',', '') GLOB '[0-9]*'"
+    " AND replace(trim(je), ',', '') NOT GLOB '*[^0-9.]*' AND replace(trim(je), ',', '') NOT GLOB '*.*.*'"
+    " AND (instr(replace(trim(je), ',', ''), '.') = 0 AND length(replace(trim(je), ',', '')) <= 15"
+    " OR instr(replace(trim(je), ',', ''), '.') BETWEEN 2 AND 16"
+    " AND length(replace(trim(je), ',', '')) - instr(replace(trim(je), ',', ''), '.') <= 2)"
+    " THEN CAST(substr(replace(trim(je), ',', ''), 1, instr(replace(trim(je), ',', '') || '.', '.') - 1) AS INTEGER)"
+    " * 100 + CAST(substr(substr(replace(trim(je), ',', ''), instr(replace(trim(je), ',', '') || '.', '.') + 1)"
+    " || '00', 1, 2) AS INTEGER) ELSE 0 END)";
 // An event after which a cheque was paid: printed, printed again, or registered before the
 // history by a program that kept none (the register counts such a cheque as printed).
 const char kPaidEventSql[] = "(o.sj IN ('打印', '重打') OR (o.sj = '登记' AND o.sm = '升级前登记'))";

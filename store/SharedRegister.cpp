@@ -298,7 +298,8 @@ QStringList functionStatements(const QString& schema)
                            "    OR (l.locktype = 'relation' AND l.mode NOT IN ('AccessShareLock', 'RowShareLock'))))") +
             ownWaiter,
         // A day closed: the day-end as the clerk saw it, stamped with the operator signed in and
-        // the server's time. A clerk closes their own day or every operator's, never a day to come.
+        // the server's time. A clerk closes their own day or every operator's, never a day to come,
+        // and the counts and total must be the register's.
         QStringLiteral(
             "CREATE OR REPLACE FUNCTION quillmate_close_day(p_rq text, p_fw text, p_zs bigint, p_ffzs bigint,"
             " p_ffje bigint, p_zfzs bigint, p_kbzf bigint, p_qh bigint, p_sy bigint, p_mx text, p_lt text,"
@@ -307,7 +308,13 @@ QStringList functionStatements(const QString& schema)
             QStringLiteral(
                 " DECLARE"
                 "  new_id bigint;"
+                "  n bigint;"
+                "  paid bigint;"
+                "  fen bigint;"
                 " BEGIN"
+                "  IF p_rq IS NULL OR p_rq !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' THEN"
+                "   RAISE EXCEPTION '日结的日期 % 无效。', p_rq USING ERRCODE = 'check_violation';"
+                "  END IF;"
                 "  IF p_fw IS NOT NULL AND p_fw <> session_user THEN"
                 "   RAISE EXCEPTION '只能日结本人 (%) 或全部操作员的一天，不能日结 % 的。', session_user, p_fw"
                 "    USING ERRCODE = 'insufficient_privilege';"
@@ -315,6 +322,23 @@ QStringList functionStatements(const QString& schema)
                 "  IF p_rq > to_char(clock_timestamp() AT TIME ZONE (SELECT zone FROM quillmate_schema LIMIT 1),"
                 "    'YYYY-MM-DD') THEN"
                 "   RAISE EXCEPTION '% 还没有到，不能日结。', p_rq USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                // What the register says of the day is what the close records: its cheques, those paid
+                // and their total, and a chain head the register had a moment ago.
+                "  SELECT count(*), count(*) FILTER (WHERE t.zt IN ('已打印', '已重打')),"
+                "   coalesce(sum(t.fen) FILTER (WHERE t.zt IN ('已打印', '已重打')), 0)"
+                "   INTO n, paid, fen FROM (SELECT " CHEQUE_STATE_SQL " AS zt,"
+                "    CASE WHEN replace(btrim(zp.je), ',', '') ~ '^[0-9]{1,15}([.][0-9]{0,2})?$'"
+                "    THEN round(replace(btrim(zp.je), ',', '')::numeric * 100)::bigint ELSE 0 END AS fen"
+                "    FROM zpls r JOIN zp ON zp.rowid = r.zpid WHERE r.sj = '登记' AND r.fssj >= p_rq"
+                "    AND r.fssj < to_char(p_rq::date + 1, 'YYYY-MM-DD') AND (p_fw IS NULL OR r.czy = p_fw)) t;"
+                "  IF n <> p_zs OR paid <> p_ffzs OR fen <> p_ffje THEN"
+                "   RAISE EXCEPTION '日结的张数或金额与登记簿不符 (登记簿: 支票 % 张，支付 % 张 % 分)，"
+                "可能刚有别的操作员登记了支票。请重新日结。', n, paid, fen USING ERRCODE = 'check_violation';"
+                "  END IF;"
+                "  IF p_lt IS NOT NULL AND NOT EXISTS (SELECT 1 FROM (SELECT hx FROM jyl ORDER BY xh DESC LIMIT 100000) h"
+                "    WHERE h.hx = p_lt) THEN"
+                "   RAISE EXCEPTION '日结的链头不是登记簿校验链中最近的链接。请重新日结。' USING ERRCODE = 'check_violation';"
                 "  END IF;"
                 "  INSERT INTO rj (rq, fw, zs, ffzs, ffje, zfzs, kbzf, qh, sy, mx, lt, czy, fssj) VALUES (p_rq, p_fw,"
                 "   p_zs, p_ffzs, p_ffje, p_zfzs, p_kbzf, p_qh, p_sy, p_mx, p_lt, session_user,"

@@ -101,7 +101,7 @@ const std::array<Index, 4> kLeafIndexes = {{
 
 // The days closed (version 5 on): a cashier's day-end as it stood when the day was closed, of
 // one operator (fw) or of every operator (fw NULL), with its counts, its total paid in fen, the
-// day's items one per line (mx: "key\tvalue", from which a later close of the same day shows
+// day's items one per line (mx: "key\twhat\tvalue", from which a later close of the same day shows
 // what changed), the chain head then, who closed it and when. Only added: a day closed again
 // gets a record of its own.
 const std::array<Column, 13> kDayClose = {{

@@ -103,8 +103,12 @@ void TestPagedReport::dayEndSheetSaysWhatTheDayHeld()
             c.reason = QStringLiteral("金额写错");
         a.cheques << c;
     }
-    a.blankLeaves << DayEndLeaf{QStringLiteral("1008"), QStringLiteral("遗失"), QStringLiteral("被盗"),
-                                QStringLiteral("2026-12-11 15:00:00"), QStringLiteral("出纳甲")};
+    a.blankLeaves << DayEndLeaf{0,
+                                QStringLiteral("1008"),
+                                QStringLiteral("遗失"),
+                                QStringLiteral("被盗"),
+                                QStringLiteral("2026-12-11 15:00:00"),
+                                QStringLiteral("出纳甲")};
     DayEndBook book;
     book.book.first = QStringLiteral("1001");
     book.book.last = QStringLiteral("1025");
@@ -114,7 +118,8 @@ void TestPagedReport::dayEndSheetSaysWhatTheDayHeld()
     book.skipped = {QStringLiteral("1004")};
     a.books << book;
     day.accounts << a;
-    day.earlierChanges << DayEndChange{QStringLiteral("0999"),
+    day.earlierChanges << DayEndChange{0,
+                                       QStringLiteral("0999"),
                                        QStringLiteral("旧单位"),
                                        QStringLiteral("50.00"),
                                        QStringLiteral("2026-12-10 09:00:00"),

@@ -238,20 +238,31 @@ void TestDayEnd::aClosedDayIsKeptAndComparedLater()
         ids << StoreChequeOnLeaf(s.dm, c, StoreOptions{kAnyNumberUses, false, {}});
         AddChequeEvent(s.dm, ids.last(), ChequeEvent::Printed, QStringLiteral("打印机"));
     }
+    // 2003 jammed: voided, and its number registered and printed again the same day. The two
+    // cheques of one number are two items of the day, never taken for one that changed.
+    for (int i = 0; i < 2; ++i) {
+        ChequeValues c = cheque(QStringLiteral("2003"), QStringLiteral("单位2003"), QStringLiteral("10.00"), zhid);
+        c.zpbid = book;
+        const qint64 id = StoreChequeOnLeaf(s.dm, c, StoreOptions{kAnyNumberUses, false, {}});
+        AddChequeEvent(s.dm, id, ChequeEvent::Printed, QStringLiteral("打印机"));
+        if (i == 0)
+            AddChequeEvent(s.dm, id, ChequeEvent::Voided, QStringLiteral("卡纸"));
+    }
 
     QVERIFY(DayCloses(s.dm, today).isEmpty());
     const DayClose first = CloseDay(s.dm, ReadDayEnd(s.dm, today));
     QVERIFY(first.rjid > 0);
     QCOMPARE(first.day, today);
     QCOMPARE(first.byOperator, QString());
-    QCOMPARE(first.cheques, 2);
-    QCOMPARE(first.paidCount, 2);
-    QCOMPARE(first.paidFen, qint64(123456));
-    QCOMPARE(first.blanksLeft, 8);
+    QCOMPARE(first.cheques, 4);
+    QCOMPARE(first.paidCount, 3);
+    QCOMPARE(first.paidFen, qint64(124456));
+    QCOMPARE(first.voided, 1);
+    QCOMPARE(first.blanksLeft, 7);
     QVERIFY(!first.closedBy.isEmpty());
     QVERIFY(first.closedAt.startsWith(today.toString(Qt::ISODate)));
-    QCOMPARE(first.items.size(), 2);
-    QVERIFY2(first.items.first().startsWith(QStringLiteral("支票 2001（基本户）\t单位2001，1000.00 元，")),
+    QCOMPARE(first.items.size(), 4);
+    QVERIFY2(first.items.first().contains(QStringLiteral("\t支票 2001（基本户）\t单位2001，1000.00 元，")),
              qPrintable(first.items.first()));
     QVERIFY(!first.head.isEmpty());
 
@@ -263,9 +274,9 @@ void TestDayEnd::aClosedDayIsKeptAndComparedLater()
     VoidBlankLeaf(s.dm, StoredBook(s.dm, book), QStringLiteral("2005"), false, QStringLiteral("污损"));
     const DayClose now = DayCloseOf(ReadDayEnd(s.dm, today));
     const QStringList changes = DayCloseDifferences(DayCloses(s.dm, today).first(), now);
-    QVERIFY2(changes.contains(QStringLiteral("支付合计: 2 张 1234.56 元 → 1 张 1000.00 元")),
+    QVERIFY2(changes.contains(QStringLiteral("支付合计: 3 张 1244.56 元 → 2 张 1010.00 元")),
              qPrintable(changes.join('\n')));
-    QVERIFY2(changes.contains(QStringLiteral("当日支票作废或遗失: 0 张 → 1 张")), qPrintable(changes.join('\n')));
+    QVERIFY2(changes.contains(QStringLiteral("当日支票作废或遗失: 1 张 → 2 张")), qPrintable(changes.join('\n')));
     QVERIFY2(changes.contains(QStringLiteral("作废或遗失的空白支票: 0 张 → 1 张")), qPrintable(changes.join('\n')));
     const QString voidLine =
         QStringLiteral("支票 2002（基本户）: “单位2002，234.56 元，%1” → “单位2002，234.56 元，%2，收款人名称写错”")
@@ -273,6 +284,7 @@ void TestDayEnd::aClosedDayIsKeptAndComparedLater()
     const bool voidTold = changes.contains(voidLine);
     const bool leafTold = changes.contains(QStringLiteral("空白支票 2005（基本户）: 日结后新增“作废，污损”"));
     QVERIFY2(voidTold && leafTold, qPrintable(changes.join('\n')));
+    QCOMPARE(changes.size(), 5);
 
     // Closed again: a second record; the first stays as it was.
     const DayClose second = CloseDay(s.dm, ReadDayEnd(s.dm, today));
@@ -281,8 +293,8 @@ void TestDayEnd::aClosedDayIsKeptAndComparedLater()
     QCOMPARE(closes.at(0).rjid, second.rjid);
     QCOMPARE(closes.at(1).rjid, first.rjid);
     QCOMPARE(closes.at(1).items, first.items);
-    QCOMPARE(closes.at(1).paidFen, qint64(123456));
-    QCOMPARE(second.paidFen, qint64(100000));
+    QCOMPARE(closes.at(1).paidFen, qint64(124456));
+    QCOMPARE(second.paidFen, qint64(101000));
     QCOMPARE(second.blankLeaves, 1);
     // Every operator's close is not one operator's.
     QVERIFY(DayCloses(s.dm, today, QStringLiteral("出纳甲")).isEmpty());
@@ -307,6 +319,13 @@ void TestDayEnd::aClosedDayIsKeptAndComparedLater()
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("只能日结本人")), qPrintable(e.message()));
         }
+        // Nor does it take a close whose counts are not the register's, sent around the program.
+        QSqlQuery forged(db);
+        QVERIFY(!forged.exec(QStringLiteral("SELECT quillmate_close_day('%1', NULL, 0, 0, 0, 0, 0, 0, 0, '', NULL,"
+                                            " NULL, NULL)")
+                                 .arg(today.toString(Qt::ISODate))));
+        QVERIFY2(forged.lastError().text().contains(QStringLiteral("与登记簿不符")),
+                 qPrintable(forged.lastError().text()));
     } else {
         // The file keeps a close as it was written.
         QSqlQuery q(db);
