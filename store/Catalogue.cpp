@@ -252,16 +252,14 @@ const std::array<Statement, 56> kCatalogue = {{
      {QString(), QString()}},
     // The row key of the close just added (the server's function returns it too).
     {Stmt::D6, "D6", "select last_insert_rowid() as rjid", {}},
-    // The books still in use, oldest first, with their account (the columns of B1): a leaf left
-    // above the last one written on, or fewer numbers used than the book has leaves (a blank leaf
-    // skipped below the last). A book whose every leaf was used is left out.
+    // The books not yet written in to their last leaf, oldest first, with their account (the
+    // columns of B1): one index lookup a book, never a book's leaves (a register has thousands of
+    // books used up).
     {Stmt::B12,
      "B12",
      "select zpb.rowid as zpbid, zpb.zhid, zh.mc, zpb.hkfs, zpb.qs, zpb.zz, zpb.gmrq, zpb.czy from zpb"
      " join zh on zh.rowid = zpb.zhid"
      " where coalesce((select max(ph) from zpyz where zpyz.zpbid = zpb.rowid and kb = 0), '') < zpb.zz"
-     " or (select count(distinct ph) from zpyz where zpyz.zpbid = zpb.rowid)"
-     " < cast(zpb.zz as bigint) - cast(zpb.qs as bigint) + 1"
      " order by zpb.rowid",
      {}},
     // The month totals paid from one month to another ("YYYY-MM", both included). The file keeps

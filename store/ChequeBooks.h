@@ -76,8 +76,9 @@ struct ChequeBook
 /// Every book, oldest first.
 QList<ChequeBook> ChequeBooks(TD_M& dm);
 
-/// The books with a leaf left above the last one written on (blank, or voided or lost), oldest
-/// first: the books still in use. Throws AppError.
+/// The books not yet written in to their last leaf (a leaf left above the last one written on:
+/// blank, or voided or lost), oldest first. A book whose last leaf was written on is not among
+/// them, even with a blank leaf skipped below it. Throws AppError.
 QList<ChequeBook> OpenChequeBooks(TD_M& dm);
 
 /// One book. Throws AppError when there is none.

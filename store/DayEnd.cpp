@@ -338,9 +338,10 @@ DayEnd ReadDayEnd(TD_M& dm, const QDate& day, const QString& byOperator)
         }
     }
 
-    // Every account shows its books still in use, whether or not it wrote a cheque that day: the
-    // blank leaves left are counted at the end of every day. A book used to its last leaf shows
-    // on the days it was written in, with any number it skipped.
+    // Every account shows its books not yet written in to their last leaf, whether or not it wrote
+    // a cheque that day: the blank leaves left are counted at the end of every day. A book written
+    // in to its last leaf shows on the days it was written in, with any number it skipped (the
+    // cheque book panel shows such a leaf always).
     const QList<BankAccount> known = BankAccounts(dm);
     for (const BankAccount& a : known)
         accountOf(accounts, a.zhid);

@@ -61,7 +61,8 @@ struct DayEndAccount
     QString number;
     QList<DayEndCheque> cheques;   // in number order
     QList<DayEndLeaf> blankLeaves; // voided or lost that day, in number order
-    QList<DayEndBook> books;       // in use or written in that day: with a blank leaf left, or a number skipped
+    QList<DayEndBook>
+        books; // not written to their last leaf, or written in that day: with a blank leaf or a number skipped
 };
 
 /// Something done that day to a cheque registered on an earlier day.
