@@ -159,10 +159,8 @@ void DayEndPanel::Button_rj_qdClick()
             this, caption,
             QStringLiteral(
                 "日结 %1: 当日登记支票 %2 张，支付 %3 张，合计 ￥%4（%5）。\n日结记录写入登记簿后不能更改。是否日结？")
-                .arg(dayText)
-                .arg(now.cheques)
-                .arg(now.paidCount)
-                .arg(Zt_typro::GroupedAmountText(now.paidFen), Zt_typro::PaidCapitals(now.paidFen)))) {
+                .arg(dayText, QString::number(now.cheques), QString::number(now.paidCount),
+                     Zt_typro::GroupedAmountText(now.paidFen), Zt_typro::PaidCapitals(now.paidFen)))) {
         return;
     }
     const Zt_typro::DayClose stored = Zt_typro::CloseDay(Zt_typro::RequireDataModule(), m_day);
