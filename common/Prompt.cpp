@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -227,6 +228,14 @@ QString QtPrompter::fileName(QWidget* owner, const QString& caption, const QStri
 {
     return forSaving ? QFileDialog::getSaveFileName(owner, caption, proposed, filter)
                      : QFileDialog::getOpenFileName(owner, caption, proposed, filter);
+}
+
+QString DocumentsFilePath(const QString& fileName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
 }
 
 QString ResolveSaveTarget(QWidget* owner, const QString& chosen, const QString& suffix)

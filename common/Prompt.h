@@ -83,6 +83,11 @@ Prompter& prompter();
 /// Installs p as the prompter (not owned); nullptr returns to the Qt dialogs.
 void setPrompter(Prompter* p);
 
+/// Where a save dialog proposes a file of that name: the operator's documents folder (the home
+/// folder when there is none), where a saved file is looked for, never the program's hidden data
+/// folder.
+QString DocumentsFilePath(const QString& fileName);
+
 /// The file that the answer chosen of a save dialog really writes: chosen with "." + suffix
 /// added when it has no suffix. The dialog asked about replacing only the name typed; when the
 /// suffix is added and a file of the new name exists, the operator is asked here ("提示",

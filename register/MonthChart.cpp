@@ -10,6 +10,13 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+QFont MonthChart::smallFont() const
+{
+    QFont small = font();
+    small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1.5));
+    return small;
+}
+
 // The view is made with its chart: a chart set later would leave the view's first one behind.
 MonthChart::MonthChart(QWidget* parent)
     : QChartView(new QChart, parent),
@@ -24,9 +31,7 @@ MonthChart::MonthChart(QWidget* parent)
     chart->addSeries(m_series);
     m_series->setBarWidth(0.7);
     auto* months = new QBarCategoryAxis;
-    QFont small = font();
-    small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1.5));
-    months->setLabelsFont(small);
+    months->setLabelsFont(smallFont());
     months->setGridLineVisible(false);
     chart->addAxis(months, Qt::AlignBottom);
     m_series->attachAxis(months);
@@ -72,9 +77,7 @@ void MonthChart::showMonths(const QList<Zt_typro::MonthTotal>& months)
         // The months only: a bar's tooltip names its year.
         names << m.month.toString(QStringLiteral("M月"));
         auto* count = new QGraphicsSimpleTextItem(QString::number(m.count), chart());
-        QFont small = font();
-        small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1.5));
-        count->setFont(small);
+        count->setFont(smallFont());
         m_counts << count;
     }
     m_series->append(paid);

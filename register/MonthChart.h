@@ -33,6 +33,8 @@ signals:
 
 private:
     void placeCounts();
+    /// The months' names and the counts: a little smaller than the panel's text.
+    QFont smallFont() const;
 
     QBarSeries* m_series;
     QList<Zt_typro::MonthTotal> m_months;

@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -105,11 +104,8 @@ void TFrm_hz::Button_hz_dyClick()
 
 void TFrm_hz::Button_hz_dcClick()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString proposed = QDir(folder).filePath(QStringLiteral("收款人汇总-") +
-                                                   Zt_typro::Today().toString(Qt::ISODate) + QStringLiteral(".xlsx"));
+    const QString proposed = Zt_typro::DocumentsFilePath(
+        QStringLiteral("收款人汇总-") + Zt_typro::Today().toString(Qt::ISODate) + QStringLiteral(".xlsx"));
     const QString chosen = Zt_typro::prompter().fileName(this, QStringLiteral("导出汇总"), proposed,
                                                          QStringLiteral("Excel 工作簿 (*.xlsx);;所有文件 (*)"), true);
     const QString path = Zt_typro::ResolveSaveTarget(this, chosen, QStringLiteral("xlsx"));

@@ -25,7 +25,6 @@
 #include <QResizeEvent>
 #include <QSqlDatabase>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -489,13 +488,8 @@ void ResultPanel::Button_zpcx_dcClick()
         throw Zt_typro::AppError(QStringLiteral("查询 %1 的结果不能导出。").arg(search->objectName()));
     // The keys are taken before the dialog: the file holds the rows the grid lists now.
     const QList<qint64> keys = search->keys();
-    // Proposed in the operator's documents folder (the home folder when there is none), where a
-    // saved file is looked for: never the program's hidden data folder.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString proposed = QDir(folder).filePath(QStringLiteral("支票登记-") +
-                                                   Zt_typro::Today().toString(Qt::ISODate) + QStringLiteral(".xlsx"));
+    const QString proposed = Zt_typro::DocumentsFilePath(
+        QStringLiteral("支票登记-") + Zt_typro::Today().toString(Qt::ISODate) + QStringLiteral(".xlsx"));
     const QString chosen = ask.fileName(this, QStringLiteral("导出查询结果"), proposed,
                                         QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv);;所有文件 (*)"), true);
     // A workbook unless a CSV file is asked for by its name.

@@ -45,6 +45,19 @@ ChequeBook bookFromQuery(DmQuery& q)
     return b;
 }
 
+// The books a statement of B1's columns lists.
+QList<ChequeBook> booksOf(TD_M& dm, Stmt statement)
+{
+    DmQuery* q = dm.ADOQ_zpb;
+    const QueryCloser closer(*q);
+    q->setStatement(statement);
+    q->open();
+    QList<ChequeBook> books;
+    for (q->first(); !q->eof(); q->next())
+        books.append(bookFromQuery(*q));
+    return books;
+}
+
 // The last leaf used of a book: the highest number written on it; empty for none.
 QString lastUsed(TD_M& dm, qint64 zpbid)
 {
@@ -179,26 +192,12 @@ int ChequeBook::indexOf(const QString& number) const
 
 QList<ChequeBook> ChequeBooks(TD_M& dm)
 {
-    DmQuery* q = dm.ADOQ_zpb;
-    const QueryCloser closer(*q);
-    q->setStatement(Stmt::B1);
-    q->open();
-    QList<ChequeBook> books;
-    for (q->first(); !q->eof(); q->next())
-        books.append(bookFromQuery(*q));
-    return books;
+    return booksOf(dm, Stmt::B1);
 }
 
 QList<ChequeBook> OpenChequeBooks(TD_M& dm)
 {
-    DmQuery* q = dm.ADOQ_zpb;
-    const QueryCloser closer(*q);
-    q->setStatement(Stmt::B12);
-    q->open();
-    QList<ChequeBook> books;
-    for (q->first(); !q->eof(); q->next())
-        books.append(bookFromQuery(*q));
-    return books;
+    return booksOf(dm, Stmt::B12);
 }
 
 ChequeBook StoredBook(TD_M& dm, qint64 zpbid)
